@@ -1,0 +1,79 @@
+// Per-side access for code written once as a template on the side to move (Us = 1 or 2).
+// Everything here folds to the named side-1 or side-2 global at compile time.
+#pragma once
+#include "board/board.h"
+
+template <int Us>
+constexpr int Them = 3 - Us;
+
+// +1 for side 1, -1 for side 2: multiply a side-1 piece code or pawn step by it.
+template <int Us>
+constexpr int Sign = Us == 1 ? 1 : -1;
+
+// Pawn step toward promotion.
+template <int Us>
+constexpr int PawnStep = Us == 1 ? 10 : -10;
+
+template <int Us> inline int32_t* PawnList() { return Us == 1 ? side1PawnList : side2PawnList; }
+template <int Us> inline int32_t* KnightList() { return Us == 1 ? side1KnightList : side2KnightList; }
+template <int Us> inline int32_t* BishopList() { return Us == 1 ? side1BishopList : side2BishopList; }
+template <int Us> inline int32_t* RookList() { return Us == 1 ? side1RookList : side2RookList; }
+template <int Us> inline int32_t* QueenList() { return Us == 1 ? side1QueenList : side2QueenList; }
+template <int Us> inline int32_t& PawnListLength() { return Us == 1 ? side1PawnListLength : side2PawnListLength; }
+template <int Us> inline int32_t& KnightListLength() { return Us == 1 ? side1KnightListLength : side2KnightListLength; }
+template <int Us> inline int32_t& BishopListLength() { return Us == 1 ? side1BishopListLength : side2BishopListLength; }
+template <int Us> inline int32_t& RookListLength() { return Us == 1 ? side1RookListLength : side2RookListLength; }
+template <int Us> inline int32_t& QueenListLength() { return Us == 1 ? side1QueenListLength : side2QueenListLength; }
+template <int Us> inline int32_t& KingSquare() { return Us == 1 ? side1KingSquare : side2KingSquare; }
+template <int Us> inline int32_t& PawnCount() { return Us == 1 ? side1PawnCount : side2PawnCount; }
+template <int Us> inline int16_t& MaterialPieces() { return Us == 1 ? side1MaterialPieces : side2MaterialPieces; }
+template <int Us> inline int16_t& MaterialPawns() { return Us == 1 ? side1MaterialPawns : side2MaterialPawns; }
+template <int Us> inline int32_t& KingSideCastleCount() { return Us == 1 ? side1KingSideCastleCount : side2KingSideCastleCount; }
+template <int Us> inline int32_t& QueenSideCastleCount() { return Us == 1 ? side1QueenSideCastleCount : side2QueenSideCastleCount; }
+
+// Attack test by side Us (the suffix of the named twins names the attacker).
+template <int Us> inline int32_t SquareAttackedBy(int32_t s) {
+    if constexpr (Us == 1) return SquareAttackedBySide1(s); else return SquareAttackedBySide2(s);
+}
+template <int Us> inline int32_t FindPieceIndex(int32_t s) {
+    if constexpr (Us == 1) return FindPieceIndexSide1(s); else return FindPieceIndexSide2(s);
+}
+template <int Us> inline void MakeMove(MoveRecord& r) {
+    if constexpr (Us == 1) MakeMoveSide1(r); else MakeMoveSide2(r);
+}
+template <int Us> inline void UnmakeMove(MoveRecord& r) {
+    if constexpr (Us == 1) UnmakeMoveSide1(r); else UnmakeMoveSide2(r);
+}
+template <int Us> inline void MakeQuiescenceMove(MoveRecord& r) {
+    if constexpr (Us == 1) MakeQuiescenceMoveSide1(r); else MakeQuiescenceMoveSide2(r);
+}
+template <int Us> inline void UnmakeQuiescenceMove(MoveRecord& r) {
+    if constexpr (Us == 1) UnmakeQuiescenceMoveSide1(r); else UnmakeQuiescenceMoveSide2(r);
+}
+template <int Us> inline void MakeBoardMove(MoveRecord& r) {
+    if constexpr (Us == 1) MakeBoardMoveSide1(r); else MakeBoardMoveSide2(r);
+}
+template <int Us> inline void UnmakeBoardMove(MoveRecord& r) {
+    if constexpr (Us == 1) UnmakeBoardMoveSide1(r); else UnmakeBoardMoveSide2(r);
+}
+template <int Us> inline void GenerateCaptures() {
+    if constexpr (Us == 1) GenerateCapturesSide1(); else GenerateCapturesSide2();
+}
+template <int Us> inline void GenerateQuietMoves() {
+    if constexpr (Us == 1) GenerateQuietMovesSide1(); else GenerateQuietMovesSide2();
+}
+template <int Us> inline void GenerateCastling() {
+    if constexpr (Us == 1) GenerateCastlingSide1(); else GenerateCastlingSide2();
+}
+template <int Us> inline void GenerateCaptureEvasions(int32_t q) {
+    if constexpr (Us == 1) GenerateCaptureEvasionsSide1(q); else GenerateCaptureEvasionsSide2(q);
+}
+template <int Us> inline void GenerateQuietEvasions(int32_t c) {
+    if constexpr (Us == 1) GenerateQuietEvasionsSide1(c); else GenerateQuietEvasionsSide2(c);
+}
+template <int Us> inline bool MoveCreatesThreat(const MoveRecord& r) {
+    if constexpr (Us == 1) return MoveCreatesThreatSide1(r); else return MoveCreatesThreatSide2(r);
+}
+template <int Us> inline bool QueenContactIsSafe(int32_t t) {
+    if constexpr (Us == 1) return QueenContactIsSafeSide1(t); else return QueenContactIsSafeSide2(t);
+}

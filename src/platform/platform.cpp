@@ -1,0 +1,90 @@
+#include "platform/platform.h"
+
+#include <time.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <fstream>
+
+namespace {
+
+std::string Trim(const std::string& s) {
+    size_t b = 0, e = s.size();
+    while (b < e && (s[b] == ' ' || s[b] == '\t' || s[b] == '\r' || s[b] == '\n')) ++b;
+    while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t' || s[e - 1] == '\r' || s[e - 1] == '\n')) --e;
+    return s.substr(b, e - b);
+}
+
+bool SameNoCase(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+constexpr size_t kMaxIniValue = 9999;
+
+}  // namespace
+
+std::string ReadIniString(const std::string& path, const std::string& section, const std::string& key) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return "";
+    std::string line;
+    bool inSection = false;
+    while (std::getline(in, line)) {
+        std::string t = Trim(line);
+        if (t.empty() || t[0] == ';') continue;
+        if (t[0] == '[') {
+            size_t close = t.find(']');
+            inSection = close != std::string::npos && SameNoCase(Trim(t.substr(1, close - 1)), Trim(section));
+            continue;
+        }
+        if (!inSection) continue;
+        size_t eq = t.find('=');
+        if (eq == std::string::npos) continue;
+        if (!SameNoCase(Trim(t.substr(0, eq)), Trim(key))) continue;
+        std::string value = Trim(t.substr(eq + 1));
+        if (value.size() > kMaxIniValue) value.resize(kMaxIniValue);
+        return value;
+    }
+    return "";
+}
+
+std::string ProgramFolder(const char* argv0) {
+    std::string path = argv0 ? argv0 : "";
+    size_t slash = path.rfind('/');
+    if (slash != std::string::npos) return slash == 0 ? "/" : path.substr(0, slash);
+    char buf[4096];
+    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n > 0) {
+        std::string exe(buf, static_cast<size_t>(n));
+        slash = exe.rfind('/');
+        if (slash != std::string::npos) return slash == 0 ? "/" : exe.substr(0, slash);
+    }
+    return ".";
+}
+
+uint32_t GetTickCount32() {
+    timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    uint64_t ms = static_cast<uint64_t>(ts.tv_sec) * 1000u + static_cast<uint64_t>(ts.tv_nsec) / 1000000u;
+    return static_cast<uint32_t>(ms);
+}
+
+void SleepMs(uint32_t ms) {
+    timespec ts;
+    ts.tv_sec = static_cast<time_t>(ms / 1000u);
+    ts.tv_nsec = static_cast<long>((ms % 1000u) * 1000000u);  // timespec's own field type
+    while (nanosleep(&ts, &ts) != 0) {
+    }
+}
+
+namespace {
+uint32_t randomState = 1;
+}
+
+int32_t RandomValue15() {
+    randomState = randomState * 214013u + 2531011u;
+    return static_cast<int32_t>((randomState >> 16) & 0x7FFF);
+}
