@@ -70,3 +70,9 @@ int32_t ReadInteger(const std::string& text) {
     if (value < INT32_MIN) return INT32_MIN;
     return static_cast<int32_t>(value);
 }
+
+std::string TrimInputLine(std::string line) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.size() > static_cast<size_t>(kMaxLineLength)) line.resize(static_cast<size_t>(kMaxLineLength));
+    return line;
+}
