@@ -1,0 +1,62 @@
+// Perft nodes: every depth of one walk counted with the searches' own generators, make and
+// legality test.
+#include "board/board.h"
+#include "board/sides.h"
+
+int32_t perftDepth;
+uint64_t perftCounts[99];
+
+namespace {
+
+template <int Us>
+void Perft(int32_t depth) {
+    constexpr int Them = 3 - Us;
+    const int32_t first = moveListTop;
+    historyPly += 1;
+
+    MoveRecord record;
+    record.savedHashKey = hashKey;
+    record.savedPawnHashKey = pawnHashKey;
+    record.ply = depth;
+    record.savedSide1MaterialPieces = side1MaterialPieces;
+    record.savedSide1MaterialPawns = side1MaterialPawns;
+    record.savedSide2MaterialPieces = side2MaterialPieces;
+    record.savedSide2MaterialPawns = side2MaterialPawns;
+
+    const int32_t checker = checkerBySearchPly[depth];
+    if (checker == 0) {
+        GenerateCaptures<Us>();
+        GenerateCastling<Us>();
+        GenerateQuietMoves<Us>();
+    } else {
+        GenerateCaptureEvasions<Us>(checker & 255);
+        GenerateQuietEvasions<Us>(checker);
+    }
+
+    const int32_t last = moveListTop;
+    for (int32_t i = first; i < last; ++i) {
+        const MoveListEntry& entry = moveList[i];
+        record.from = entry.from;
+        record.to = entry.to;
+        record.flags = entry.flags;
+        record.moverIndex = entry.moverIndex;
+        record.victimIndex =
+            entry.victimIndex == -1 ? static_cast<int8_t>(FindPieceIndex<Them>(entry.to)) : entry.victimIndex;
+        MakeMove<Us>(record);
+        if (SquareAttackedBy<Them>(KingSquare<Us>()) == 0) {
+            perftCounts[depth] += 1;
+            enPassantByPly[historyPly] = record.newEnPassantSquare;
+            checkerBySearchPly[depth + 1] = SquareAttackedBy<Us>(KingSquare<Them>());
+            if (depth < perftDepth) Perft<Them>(depth + 1);
+        }
+        UnmakeMove<Us>(record);
+    }
+
+    historyPly -= 1;
+    moveListTop = first;
+}
+
+}  // namespace
+
+void PerftSide1(int32_t depth) { Perft<1>(depth); }
+void PerftSide2(int32_t depth) { Perft<2>(depth); }
