@@ -375,7 +375,7 @@ inline int32_t FindSlot(const int32_t* list, int32_t length, int32_t square) {
 }
 
 template <int Us>
-inline int32_t FindPieceIndex(int32_t square) {
+inline int32_t FindPieceSlot(int32_t square) {
     switch (board[square] * Sign<Us>) {
         case kPawn: return FindSlot(PawnList<Us>(), PawnListLength<Us>(), square);
         case kKnight: return FindSlot(KnightList<Us>(), KnightListLength<Us>(), square);
@@ -405,5 +405,5 @@ int32_t FindPawnIndexSide1(int32_t square) { return FindSlot(side1PawnList, side
 int32_t FindPawnIndexSide2(int32_t square) { return FindSlot(side2PawnList, side2PawnListLength, square); }
 int32_t FindRookIndexSide1(int32_t square) { return FindSlot(side1RookList, side1RookListLength, square); }
 int32_t FindRookIndexSide2(int32_t square) { return FindSlot(side2RookList, side2RookListLength, square); }
-int32_t FindPieceIndexSide1(int32_t square) { return FindPieceIndex<1>(square); }
-int32_t FindPieceIndexSide2(int32_t square) { return FindPieceIndex<2>(square); }
+int32_t FindPieceIndexSide1(int32_t square) { return FindPieceSlot<1>(square); }
+int32_t FindPieceIndexSide2(int32_t square) { return FindPieceSlot<2>(square); }
