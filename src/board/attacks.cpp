@@ -1,0 +1,256 @@
+// Attack, threat and queen-contact tests. Written once per side; the Side1/Side2 names are the instances.
+#include "board/board.h"
+#include "board/sides.h"
+
+namespace {
+
+template <int Us>
+inline bool IsEnemy(int32_t code) {
+    return Us == 1 ? code <= -2 : code >= 2;
+}
+
+// First attacker of side Us on the slider list, walking each candidate's line only when the
+// direction table says the square is on it.
+template <int Us>
+inline int32_t SliderAttacker(const int32_t* list, int32_t length, const int8_t (*direction)[256], int32_t s) {
+    for (int32_t i = 0; i < length; ++i) {
+        const int32_t from = list[i];
+        const int32_t d = direction[from][s];
+        if (d == 0) continue;
+        int32_t t = from + d;
+        while (t != s && board[t] == 0) t += d;
+        if (t == s) return from + 256;
+    }
+    return 0;
+}
+
+template <int Us>
+int32_t SquareAttacked(int32_t s) {
+    constexpr int Sg = Sign<Us>;
+    // Pawn sources: below the square for side 1, above it for side 2, the 9-step first.
+    if (board[s - Sg * 9] == Sg * 2) return s - Sg * 9;
+    if (board[s - Sg * 11] == Sg * 2) return s - Sg * 11;
+
+    const int32_t* knights = KnightList<Us>();
+    const int32_t knightCount = KnightListLength<Us>();
+    for (int32_t i = 0; i < knightCount; ++i) {
+        if (knightDelta[knights[i]][s] != 0) return knights[i];
+    }
+    int32_t code = SliderAttacker<Us>(BishopList<Us>(), BishopListLength<Us>(), bishopDirection, s);
+    if (code != 0) return code;
+    code = SliderAttacker<Us>(RookList<Us>(), RookListLength<Us>(), rookDirection, s);
+    if (code != 0) return code;
+    code = SliderAttacker<Us>(QueenList<Us>(), QueenListLength<Us>(), queenDirection, s);
+    if (code != 0) return code;
+    const int32_t king = KingSquare<Us>();
+    if (kingDelta[king][s] != 0) return king;
+    return 0;
+}
+
+// Outcome of looking at one square in the threat test.
+enum class Look { kNext, kTrue, kFalse };
+
+// True when side Them does not defend u: an undefended enemy man in reach is a threat.
+template <int Us>
+inline Look Undefended(int32_t u) {
+    return SquareAttacked<Them<Us>>(u) == 0 ? Look::kTrue : Look::kNext;
+}
+
+// First non-empty square from t along step d.
+inline int32_t FirstBlocker(int32_t t, int32_t d) {
+    int32_t u = t + d;
+    while (board[u] == 0) u += d;
+    return u;
+}
+
+template <int Us>
+inline Look BishopLook(int32_t t, int32_t u) {
+    constexpr int Sg = Sign<Us>;
+    const int32_t v = board[u];
+    if (!IsEnemy<Us>(v)) return Look::kNext;
+    switch (v * Sg) {
+        case -4: return Look::kFalse;
+        case -5: return Look::kTrue;
+        case -6: return SquareAttacked<Us>(t) != 0 ? Look::kTrue : Undefended<Us>(u);
+        default: return Undefended<Us>(u);
+    }
+}
+
+template <int Us>
+inline Look RookLook(int32_t t, int32_t u) {
+    constexpr int Sg = Sign<Us>;
+    const int32_t v = board[u];
+    if (!IsEnemy<Us>(v)) return Look::kNext;
+    switch (v * Sg) {
+        case -5: return Look::kFalse;
+        case -6: return SquareAttacked<Us>(t) != 0 ? Look::kTrue : Undefended<Us>(u);
+        default: return Undefended<Us>(u);
+    }
+}
+
+template <int Us>
+inline Look QueenLook(int32_t u) {
+    const int32_t v = board[u];
+    if (!IsEnemy<Us>(v)) return Look::kNext;
+    if (v == -6 * Sign<Us>) return Look::kFalse;
+    return Undefended<Us>(u);
+}
+
+template <int Us>
+inline Look KnightLook(int32_t u) {
+    constexpr int Sg = Sign<Us>;
+    const int32_t v = board[u];
+    if (!IsEnemy<Us>(v)) return Look::kNext;
+    switch (v * Sg) {
+        case -5: case -6: case -7: return Look::kTrue;
+        case -3: return Look::kFalse;
+        default: return Undefended<Us>(u);
+    }
+}
+
+#define VANTOREL_LOOK(expr)                             \
+    do {                                                \
+        const Look look_ = (expr);                      \
+        if (look_ != Look::kNext) return look_ == Look::kTrue; \
+    } while (0)
+
+template <int Us>
+bool Threat(const MoveRecord& r) {
+    constexpr int Sg = Sign<Us>;
+    const int32_t t = r.to;
+    // A man that an enemy pawn can take threatens nothing worth keeping out of reductions.
+    if (board[t + Sg * 9] == -Sg * 2 || board[t + Sg * 11] == -Sg * 2) return false;
+
+    switch (r.movedPiece * Sg) {
+        case 2: {
+            for (const int32_t u : {t + Sg * 9, t + Sg * 11}) {
+                const int32_t v = board[u] * Sg;
+                if (v == -3 || v == -5) return true;
+                if ((v == -4 || v == -6 || v == -7) && SquareAttacked<Us>(t) != 0) return true;
+            }
+            return false;
+        }
+        case 3: {
+            // Not mirrored for side 2: upward jumps first, each half only where it stays on the array.
+            if (t <= 78) {
+                VANTOREL_LOOK(KnightLook<Us>(t + 21));
+                VANTOREL_LOOK(KnightLook<Us>(t + 19));
+                VANTOREL_LOOK(KnightLook<Us>(t + 12));
+                VANTOREL_LOOK(KnightLook<Us>(t + 8));
+            }
+            if (t >= 21) {
+                VANTOREL_LOOK(KnightLook<Us>(t - 21));
+                VANTOREL_LOOK(KnightLook<Us>(t - 19));
+                VANTOREL_LOOK(KnightLook<Us>(t - 12));
+                VANTOREL_LOOK(KnightLook<Us>(t - 8));
+            }
+            return false;
+        }
+        case 4: {
+            // Only the diagonal the bishop did not move along can hold a new target.
+            const int32_t d = diagonal9Of[r.from] == diagonal9Of[t] ? 11 : 9;
+            VANTOREL_LOOK(BishopLook<Us>(t, FirstBlocker(t, d)));
+            VANTOREL_LOOK(BishopLook<Us>(t, FirstBlocker(t, -d)));
+            return false;
+        }
+        case 5: {
+            const int32_t d = rankOf[r.from] == rankOf[t] ? 10 : 1;
+            VANTOREL_LOOK(RookLook<Us>(t, FirstBlocker(t, d)));
+            VANTOREL_LOOK(RookLook<Us>(t, FirstBlocker(t, -d)));
+            return false;
+        }
+        case 6: {
+            int32_t moved = queenDirection[r.from][t];
+            if (moved < 0) moved = -moved;
+            for (const int32_t d : {10, 1, 9, 11}) {
+                if (d == moved) continue;
+                VANTOREL_LOOK(QueenLook<Us>(FirstBlocker(t, d)));
+                VANTOREL_LOOK(QueenLook<Us>(FirstBlocker(t, -d)));
+            }
+            [[fallthrough]];
+        }
+        case 7: {
+            for (const int32_t d : {11, 10, 9, 1, -1, -9, -10, -11}) {
+                const int32_t u = t + d;
+                if (IsEnemy<Us>(board[u]) && SquareAttacked<Them<Us>>(u) == 0) return true;
+            }
+            return false;
+        }
+        default:
+            return false;
+    }
+}
+
+#undef VANTOREL_LOOK
+
+template <int Us>
+int32_t* EnemyListOf(int32_t code, int32_t& length) {
+    constexpr int Tm = Them<Us>;
+    switch (code * Sign<Us>) {
+        case -2: length = PawnListLength<Tm>(); return PawnList<Tm>();
+        case -3: length = KnightListLength<Tm>(); return KnightList<Tm>();
+        case -4: length = BishopListLength<Tm>(); return BishopList<Tm>();
+        case -5: length = RookListLength<Tm>(); return RookList<Tm>();
+        case -6: length = QueenListLength<Tm>(); return QueenList<Tm>();
+        default: length = 0; return nullptr;
+    }
+}
+
+template <int Us>
+bool QueenContact(int32_t target) {
+    constexpr int Sg = Sign<Us>;
+    constexpr int Tm = Them<Us>;
+    int32_t* queens = QueenList<Us>();
+    const int32_t q = queens[0];
+    const int32_t d = queenDirection[q][target];
+    if (d == 0) return false;
+    int32_t t = q + d;
+    while (t != target) {
+        if (board[t] != 0) return false;
+        t += d;
+    }
+    const int8_t v = board[target];
+    if (v != 0 && !IsEnemy<Us>(v)) return false;
+
+    // Play the queen on the board alone; slot 0 is cleared so the queen does not defend itself.
+    board[target] = static_cast<int8_t>(6 * Sg);
+    board[q] = 0;
+    queens[0] = 0;
+
+    bool safe = false;
+    int32_t* victimSlot = nullptr;
+    if (SquareAttacked<Us>(target) != 0) {
+        int32_t length = 0;
+        int32_t* list = EnemyListOf<Us>(v, length);
+        for (int32_t i = 0; i < length; ++i) {
+            if (list[i] == target) {
+                victimSlot = &list[i];
+                break;
+            }
+        }
+        if (victimSlot != nullptr) *victimSlot = 0;
+        if (SquareAttacked<Tm>(KingSquare<Us>()) == 0) {
+            const int32_t enemyKing = KingSquare<Tm>();
+            board[enemyKing] = 0;
+            KingSquare<Tm>() = 0;
+            safe = SquareAttacked<Tm>(target) == 0;
+            board[enemyKing] = static_cast<int8_t>(-7 * Sg);
+            KingSquare<Tm>() = enemyKing;
+        }
+    }
+
+    if (victimSlot != nullptr) *victimSlot = target;
+    board[q] = static_cast<int8_t>(6 * Sg);
+    queens[0] = q;
+    board[target] = v;
+    return safe;
+}
+
+}  // namespace
+
+int32_t SquareAttackedBySide1(int32_t square) { return SquareAttacked<1>(square); }
+int32_t SquareAttackedBySide2(int32_t square) { return SquareAttacked<2>(square); }
+bool MoveCreatesThreatSide1(MoveRecord record) { return Threat<1>(record); }
+bool MoveCreatesThreatSide2(MoveRecord record) { return Threat<2>(record); }
+bool QueenContactIsSafeSide1(int32_t target) { return QueenContact<1>(target); }
+bool QueenContactIsSafeSide2(int32_t target) { return QueenContact<2>(target); }

@@ -1,0 +1,266 @@
+// Captures with promotions, quiet moves and castling, appended to the shared move list.
+// Knight, slider and king orders are the same for both sides (upward first); only pawns mirror.
+#include "board/board.h"
+#include "board/movegen.h"
+#include "board/sides.h"
+
+MoveListEntry moveList[kMoveListSize];
+int32_t moveListTop = 0;
+int32_t historyTable[89][128];
+
+using namespace movegen;
+
+namespace {
+
+template <int Us>
+inline void CaptureAt(int32_t from, int32_t to, int32_t slot) {
+    if (IsEnemy<Us>(board[to])) PushCapture<Us>(from, to, kFlagCapture, slot);
+}
+
+template <int Us, int D>
+inline void SlideCapture(int32_t s, int32_t slot) {
+    int32_t t = s + D;
+    while (board[t] == 0) t += D;
+    if (IsEnemy<Us>(board[t])) PushCapture<Us>(s, t, kFlagCapture, slot);
+}
+
+template <int Us>
+inline void PromotionsTo(int32_t from, int32_t to, uint8_t base, int32_t slot) {
+    const int32_t victim = (base & kFlagCapture) ? -1 : -2;
+    for (const uint8_t promo : {kFlagPromoteQueen, kFlagPromoteRook, kFlagPromoteBishop, kFlagPromoteKnight}) {
+        const uint8_t flags = base | promo;
+        PushEntry(ExchangeScore<Us>(from, to, flags), from, to, flags, slot, victim);
+    }
+}
+
+template <int Us>
+void Captures() {
+    constexpr int Sg = Sign<Us>;
+    {
+        const int32_t* pawns = PawnList<Us>();
+        const int32_t n = PawnListLength<Us>();
+        for (int32_t i = 0; i < n; ++i) {
+            const int32_t s = pawns[i];
+            if (s == 0) continue;
+            // The 11-step capture first for both sides (s + 11 for side 1, s - 11 for side 2).
+            const int32_t first = s + Sg * 11, second = s + Sg * 9;
+            if (!OnPromotionRank<Us>(s)) {
+                if (IsEnemy<Us>(board[first])) PushCapture<Us>(s, first, kFlagCapture | kFlagPawnMove, i);
+                if (IsEnemy<Us>(board[second])) PushCapture<Us>(s, second, kFlagCapture | kFlagPawnMove, i);
+            } else {
+                if (IsEnemy<Us>(board[first])) PromotionsTo<Us>(s, first, kFlagCapture | kFlagPawnMove, i);
+                if (IsEnemy<Us>(board[second])) PromotionsTo<Us>(s, second, kFlagCapture | kFlagPawnMove, i);
+                if (board[s + Sg * 10] == 0) PromotionsTo<Us>(s, s + Sg * 10, kFlagPawnMove, i);
+            }
+        }
+    }
+    {
+        const int32_t* knights = KnightList<Us>();
+        const int32_t n = KnightListLength<Us>();
+        for (int32_t i = 0; i < n; ++i) {
+            const int32_t s = knights[i];
+            if (s == 0) continue;
+            if (s <= 78) {
+                CaptureAt<Us>(s, s + 21, i);
+                CaptureAt<Us>(s, s + 19, i);
+                CaptureAt<Us>(s, s + 12, i);
+                CaptureAt<Us>(s, s + 8, i);
+            }
+            if (s >= 21) {
+                CaptureAt<Us>(s, s - 21, i);
+                CaptureAt<Us>(s, s - 19, i);
+                CaptureAt<Us>(s, s - 12, i);
+                CaptureAt<Us>(s, s - 8, i);
+            }
+        }
+    }
+    {
+        const int32_t* bishops = BishopList<Us>();
+        const int32_t n = BishopListLength<Us>();
+        for (int32_t i = 0; i < n; ++i) {
+            const int32_t s = bishops[i];
+            if (s == 0) continue;
+            SlideCapture<Us, 9>(s, i);
+            SlideCapture<Us, 11>(s, i);
+            SlideCapture<Us, -9>(s, i);
+            SlideCapture<Us, -11>(s, i);
+        }
+    }
+    {
+        const int32_t* rooks = RookList<Us>();
+        const int32_t n = RookListLength<Us>();
+        for (int32_t i = 0; i < n; ++i) {
+            const int32_t s = rooks[i];
+            if (s == 0) continue;
+            SlideCapture<Us, 10>(s, i);
+            SlideCapture<Us, 1>(s, i);
+            SlideCapture<Us, -10>(s, i);
+            SlideCapture<Us, -1>(s, i);
+        }
+    }
+    {
+        const int32_t* queens = QueenList<Us>();
+        const int32_t n = QueenListLength<Us>();
+        for (int32_t i = 0; i < n; ++i) {
+            const int32_t s = queens[i];
+            if (s == 0) continue;
+            SlideCapture<Us, 9>(s, i);
+            SlideCapture<Us, 11>(s, i);
+            SlideCapture<Us, -9>(s, i);
+            SlideCapture<Us, -11>(s, i);
+            SlideCapture<Us, 10>(s, i);
+            SlideCapture<Us, 1>(s, i);
+            SlideCapture<Us, -10>(s, i);
+            SlideCapture<Us, -1>(s, i);
+        }
+    }
+    {
+        const int32_t k = KingSquare<Us>();
+        CaptureAt<Us>(k, k + 11, 0);
+        CaptureAt<Us>(k, k + 10, 0);
+        CaptureAt<Us>(k, k + 9, 0);
+        CaptureAt<Us>(k, k + 1, 0);
+        CaptureAt<Us>(k, k - 1, 0);
+        CaptureAt<Us>(k, k - 9, 0);
+        CaptureAt<Us>(k, k - 10, 0);
+        CaptureAt<Us>(k, k - 11, 0);
+    }
+    GenerateEnPassant<Us>();
+}
+
+inline void QuietAt(int32_t from, int32_t to, int32_t slot) {
+    if (board[to] == 0) PushQuiet(from, to, 0, slot);
+}
+
+template <int D>
+inline void SlideQuiet(int32_t s, int32_t slot) {
+    for (int32_t t = s + D; board[t] == 0; t += D) PushQuiet(s, t, 0, slot);
+}
+
+template <int Us>
+void QuietMoves() {
+    constexpr int Step = PawnStep<Us>;
+    {
+        const int32_t* pawns = PawnList<Us>();
+        const int32_t n = PawnListLength<Us>();
+        for (int32_t i = 0; i < n; ++i) {
+            const int32_t s = pawns[i];
+            if (s == 0 || OnPromotionRank<Us>(s)) continue;
+            if (board[s + Step] != 0) continue;
+            PushQuiet(s, s + Step, kFlagPawnMove, i);
+            if (OnDoubleStepRank<Us>(s) && board[s + 2 * Step] == 0) PushQuiet(s, s + 2 * Step, kFlagPawnMove, i);
+        }
+    }
+    {
+        const int32_t* knights = KnightList<Us>();
+        const int32_t n = KnightListLength<Us>();
+        for (int32_t i = 0; i < n; ++i) {
+            const int32_t s = knights[i];
+            if (s == 0) continue;
+            if (s <= 78) {
+                QuietAt(s, s + 21, i);
+                QuietAt(s, s + 19, i);
+                QuietAt(s, s + 12, i);
+                QuietAt(s, s + 8, i);
+            }
+            if (s >= 21) {
+                QuietAt(s, s - 21, i);
+                QuietAt(s, s - 19, i);
+                QuietAt(s, s - 12, i);
+                QuietAt(s, s - 8, i);
+            }
+        }
+    }
+    {
+        const int32_t* bishops = BishopList<Us>();
+        const int32_t n = BishopListLength<Us>();
+        for (int32_t i = 0; i < n; ++i) {
+            const int32_t s = bishops[i];
+            if (s == 0) continue;
+            if (s <= 78) {
+                SlideQuiet<9>(s, i);
+                SlideQuiet<11>(s, i);
+            }
+            if (s >= 21) {
+                SlideQuiet<-9>(s, i);
+                SlideQuiet<-11>(s, i);
+            }
+        }
+    }
+    {
+        const int32_t* rooks = RookList<Us>();
+        const int32_t n = RookListLength<Us>();
+        for (int32_t i = 0; i < n; ++i) {
+            const int32_t s = rooks[i];
+            if (s == 0) continue;
+            SlideQuiet<10>(s, i);
+            SlideQuiet<1>(s, i);
+            SlideQuiet<-10>(s, i);
+            SlideQuiet<-1>(s, i);
+        }
+    }
+    {
+        const int32_t* queens = QueenList<Us>();
+        const int32_t n = QueenListLength<Us>();
+        for (int32_t i = 0; i < n; ++i) {
+            const int32_t s = queens[i];
+            if (s == 0) continue;
+            if (s <= 78) {
+                SlideQuiet<9>(s, i);
+                SlideQuiet<11>(s, i);
+            }
+            if (s >= 21) {
+                SlideQuiet<-9>(s, i);
+                SlideQuiet<-11>(s, i);
+            }
+            SlideQuiet<10>(s, i);
+            SlideQuiet<1>(s, i);
+            SlideQuiet<-10>(s, i);
+            SlideQuiet<-1>(s, i);
+        }
+    }
+    {
+        const int32_t k = KingSquare<Us>();
+        QuietAt(k, k + 11, 0);
+        QuietAt(k, k + 10, 0);
+        QuietAt(k, k + 9, 0);
+        QuietAt(k, k + 1, 0);
+        QuietAt(k, k - 1, 0);
+        QuietAt(k, k - 9, 0);
+        QuietAt(k, k - 10, 0);
+        QuietAt(k, k - 11, 0);
+    }
+}
+
+template <int Us>
+void Castling() {
+    // Back-rank squares of side Us sit at base + file (e1 = 15, e8 = 85).
+    constexpr int32_t base = Us == 1 ? 10 : 80;
+    constexpr int8_t rook = Code<Us>(5);
+    if (KingSquare<Us>() != base + 5) return;
+    // Only the crossed square is tested: callers are not in check, and the destination falls to
+    // their legality test like any king move.
+    if (board[base + 7] == 0 && KingSideCastleCount<Us>() == 0 && board[base + 8] == rook &&
+        board[base + 6] == 0 && SquareAttackedBy<Them<Us>>(base + 6) == 0) {
+        PushQuiet(base + 5, base + 7, kFlagCastling, 0);
+    }
+    if (board[base + 2] == 0 && QueenSideCastleCount<Us>() == 0 && board[base + 1] == rook &&
+        board[base + 3] == 0 && board[base + 4] == 0 && SquareAttackedBy<Them<Us>>(base + 4) == 0) {
+        PushQuiet(base + 5, base + 3, kFlagCastling, 0);
+    }
+}
+
+}  // namespace
+
+void AddScoredMoveSide1(int32_t from, int32_t to, uint8_t flags, int8_t moverIndex, int8_t victimIndex) {
+    PushEntry(ExchangeScore<1>(from, to, flags), from, to, flags, moverIndex, victimIndex);
+}
+void AddScoredMoveSide2(int32_t from, int32_t to, uint8_t flags, int8_t moverIndex, int8_t victimIndex) {
+    PushEntry(ExchangeScore<2>(from, to, flags), from, to, flags, moverIndex, victimIndex);
+}
+void GenerateCapturesSide1() { Captures<1>(); }
+void GenerateCapturesSide2() { Captures<2>(); }
+void GenerateQuietMovesSide1() { QuietMoves<1>(); }
+void GenerateQuietMovesSide2() { QuietMoves<2>(); }
+void GenerateCastlingSide1() { Castling<1>(); }
+void GenerateCastlingSide2() { Castling<2>(); }
