@@ -1,0 +1,531 @@
+// Static evaluation: piece terms, king shelter, storm and attack, the blend of opening and endgame
+// scores by game phase, and the material-imbalance terms.
+//
+// Every accumulator is 16-bit and from its own side's view; every division truncates toward zero,
+// so a position and its colour mirror evaluate to exactly negated values.
+#include <cstdlib>
+#include <string>
+
+#include "board/sides.h"
+#include "eval/eval.h"
+#include "eval/eval_tables.h"
+#include "shell/shell.h"
+
+int16_t positionalScore;
+uint8_t evalDebugPrint;
+
+namespace {
+
+// All square tables: rank 8 first, files a to h; side 2 reads them at 99 - square.
+constexpr auto kingSquareOpening = BoardTable<int8_t>({
+    -40, -40, -50, -60, -60, -50, -40, -40,  //
+    -30, -30, -40, -60, -60, -40, -30, -30,  //
+    -20, -20, -30, -50, -50, -30, -20, -20,  //
+    -10, 0, -20, -40, -40, -20, 0, -10,      //
+    0, 10, -10, -30, -30, -10, 10, 0,        //
+    10, 20, 0, -20, -20, 0, 20, 10,          //
+    30, 40, 20, 0, 0, 20, 40, 30,            //
+    41, 51, 31, 11, 11, 31, 51, 41,          //
+});
+constexpr auto kingSquareEndgame = BoardTable<int8_t>({
+    -64, -40, -28, -16, -16, -28, -40, -64,  //
+    -41, -17, -5, 7, 7, -5, -17, -41,        //
+    -30, -6, 6, 18, 18, 6, -6, -30,          //
+    -19, 5, 17, 29, 29, 17, 5, -19,          //
+    -20, 4, 16, 28, 28, 16, 4, -20,          //
+    -33, -9, 3, 15, 15, 3, -9, -33,          //
+    -46, -22, -10, 2, 2, -10, -22, -46,      //
+    -71, -47, -35, -23, -23, -35, -47, -71,  //
+});
+constexpr auto knightOutpost = BoardTable<int16_t>({
+    0, 0, 0, 0, 0, 0, 0, 0,    //
+    0, 0, 0, 0, 0, 0, 0, 0,    //
+    0, 0, 4, 5, 5, 4, 0, 0,    //
+    0, 2, 5, 10, 10, 5, 2, 0,  //
+    0, 2, 5, 10, 10, 5, 2, 0,  //
+    0, 0, 0, 0, 0, 0, 0, 0,    //
+    0, 0, 0, 0, 0, 0, 0, 0,    //
+    0, 0, 0, 0, 0, 0, 0, 0,    //
+});
+constexpr auto knightSquareOpening = BoardTable<int8_t>({
+    -125, -25, -15, -10, -10, -15, -25, -125,  //
+    -20, -10, 0, 5, 5, 0, -10, -20,            //
+    -5, 5, 15, 20, 20, 15, 5, -5,              //
+    -5, 5, 15, 20, 20, 15, 5, -5,              //
+    -10, 0, 10, 15, 15, 10, 0, -10,            //
+    -20, -10, 0, 5, 5, 0, -10, -20,            //
+    -35, -25, -15, -10, -10, -15, -25, -35,    //
+    -49, -40, -30, -25, -25, -30, -40, -49,    //
+});
+constexpr auto knightSquareEndgame = BoardTable<int8_t>({
+    -40, -30, -20, -15, -15, -20, -30, -40,  //
+    -30, -20, -10, -5, -5, -10, -20, -30,    //
+    -20, -10, 0, 5, 5, 0, -10, -20,          //
+    -15, -5, 5, 10, 10, 5, -5, -15,          //
+    -15, -5, 5, 10, 10, 5, -5, -15,          //
+    -20, -10, 0, 5, 5, 0, -10, -20,          //
+    -30, -20, -10, -5, -5, -10, -20, -30,    //
+    -40, -30, -20, -15, -15, -20, -30, -40,  //
+});
+constexpr auto bishopSquareOpening = BoardTable<int8_t>({
+    -8, -8, -6, -4, -4, -6, -8, -8,          //
+    -8, 0, -2, 0, 0, -2, 0, -8,              //
+    -6, -2, 4, 2, 2, 4, -2, -6,              //
+    -4, 0, 2, 8, 8, 2, 0, -4,                //
+    -4, 0, 2, 8, 8, 2, 0, -4,                //
+    -6, -2, 4, 2, 2, 4, -2, -6,              //
+    -8, 0, -2, 0, 0, -2, 0, -8,              //
+    -18, -18, -16, -14, -14, -16, -18, -18,  //
+});
+constexpr auto bishopSquareEndgame = BoardTable<int8_t>({
+    -18, -12, -9, -6, -6, -9, -12, -18,  //
+    -12, -6, -3, 0, 0, -3, -6, -12,      //
+    -9, -3, 0, 3, 3, 0, -3, -9,          //
+    -6, 0, 3, 6, 6, 3, 0, -6,            //
+    -6, 0, 3, 6, 6, 3, 0, -6,            //
+    -9, -3, 0, 3, 3, 0, -3, -9,          //
+    -12, -6, -3, 0, 0, -3, -6, -12,      //
+    -18, -12, -9, -6, -6, -9, -12, -18,  //
+});
+constexpr auto rookSquareOpening = BoardTable<int8_t>({
+    -6, -3, 0, 3, 3, 0, -3, -6,  //
+    -6, -3, 0, 3, 3, 0, -3, -6,  //
+    -6, -3, 0, 3, 3, 0, -3, -6,  //
+    -6, -3, 0, 3, 3, 0, -3, -6,  //
+    -6, -3, 0, 3, 3, 0, -3, -6,  //
+    -6, -3, 0, 3, 3, 0, -3, -6,  //
+    -6, -3, 0, 3, 3, 0, -3, -6,  //
+    -6, -3, 0, 3, 3, 0, -3, -6,  //
+});
+constexpr std::array<int8_t, 100> rookSquareEndgame{};
+constexpr auto queenSquareOpening = BoardTable<int8_t>({
+    0, 0, 0, 0, 0, 0, 0, 0,          //
+    0, 0, 0, 0, 0, 0, 0, 0,          //
+    0, 0, 0, 0, 0, 0, 0, 0,          //
+    0, 0, 0, 0, 0, 0, 0, 0,          //
+    0, 0, 0, 0, 0, 0, 0, 0,          //
+    0, 0, 0, 0, 0, 0, 0, 0,          //
+    0, 0, 0, 0, 0, 0, 0, 0,          //
+    -5, -5, -5, -5, -5, -5, -5, -5,  //
+});
+constexpr auto queenSquareEndgame = BoardTable<int8_t>({
+    -24, -16, -12, -8, -8, -12, -16, -24,  //
+    -16, -8, -4, 0, 0, -4, -8, -16,        //
+    -12, -4, 0, 4, 4, 0, -4, -12,          //
+    -8, 0, 4, 8, 8, 4, 0, -8,              //
+    -8, 0, 4, 8, 8, 4, 0, -8,              //
+    -12, -4, 0, 4, 4, 0, -4, -12,          //
+    -16, -8, -4, 0, 0, -4, -8, -16,        //
+    -24, -16, -12, -8, -8, -12, -16, -24,  //
+});
+
+// Mobility by the code of the square reached + 7 (codes -7..8): king, queen, rook, bishop,
+// knight, pawn of side 2, -1, empty, border, then side 1's men, 8.
+constexpr int16_t side1KnightMobility[16] = {3, 3, 3, 1, 1, 1, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0};
+constexpr int16_t side1BishopMobility[16] = {3, 3, 3, 1, 1, 1, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0};
+constexpr int16_t side1RookMobility[16] = {3, 3, 1, 1, 1, 1, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0};
+constexpr int16_t side2KnightMobility[16] = {0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 1, 1, 3, 3, 3, 0};
+constexpr int16_t side2BishopMobility[16] = {0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 1, 1, 3, 3, 3, 0};
+constexpr int16_t side2RookMobility[16] = {0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 1, 1, 1, 3, 3, 0};
+
+// By attacker count; single-precision, so 0.88 and 0.94 lie just below their decimal value.
+constexpr float kingAttackScale[16] = {0.0f,  0.0f,  0.5f, 0.75f, 0.88f, 0.94f, 0.97f, 0.99f,
+                                       1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
+
+// Accumulators and tallies of one call, indexed by side (1 or 2; entry 0 unused).
+struct PieceAccumulators {
+    int16_t knightOpening[3], knightEndgame[3];
+    int16_t bishopOpening[3], bishopEndgame[3];
+    int16_t rookOpening[3], rookEndgame[3];
+    int16_t queenOpening[3], queenEndgame[3];
+    int16_t kingOpening[3], kingEndgame[3];
+    int32_t knights[3], bishops[3], rooks[3], queens[3];
+    int32_t kingAttackers[3], kingAttackWeight[3];  // attackers of side i's king
+};
+
+inline void AddTo(int16_t& score, int32_t value) { score = static_cast<int16_t>(score + value); }
+
+inline const int16_t* KnightMobility(int us) { return us == 1 ? side1KnightMobility : side2KnightMobility; }
+
+// Empty squares crossed before the first non-empty one, plus the table value of that square.
+inline int32_t RayMobility(int32_t s, int32_t step, const int16_t* table) {
+    int32_t count = 0;
+    int32_t t = s + step;
+    while (board[t] == 0) {
+        ++count;
+        t += step;
+    }
+    return count + table[board[t] + 7];
+}
+
+// Walks from s in `step` up to the first square within distance 2 of the king or not empty;
+// succeeds when that square is near the king.
+inline bool WalkReachesKing(int32_t s, int32_t step, int32_t king) {
+    int32_t t = s + step;
+    while (!WithinDistance(king, t, 2) && board[t] == 0) t += step;
+    return WithinDistance(king, t, 2);
+}
+
+inline bool DiagonalWalksReachKing(int32_t s, int32_t king) {
+    if (std::abs(diagonal9Of[s] - diagonal9Of[king]) <= 2 &&
+        WalkReachesKing(s, diagonal11Of[s] <= diagonal11Of[king] ? 9 : -9, king)) {
+        return true;
+    }
+    return std::abs(diagonal11Of[s] - diagonal11Of[king]) <= 2 &&
+           WalkReachesKing(s, diagonal9Of[s] <= diagonal9Of[king] ? 11 : -11, king);
+}
+
+inline bool RankWalkReachesKing(int32_t s, int32_t king) {
+    return WalkReachesKing(s, fileOf[king] < fileOf[s] ? -1 : 1, king);
+}
+
+inline bool FileWalkReachesKing(int32_t s, int32_t king) {
+    return WalkReachesKing(s, rankOf[s] > rankOf[king] ? -10 : 10, king);
+}
+
+template <int Us>
+inline void CountAttacker(PieceAccumulators& a, int32_t weight) {
+    ++a.kingAttackers[Them<Us>];
+    a.kingAttackWeight[Them<Us>] += weight;
+}
+
+// True when an enemy pawn stands on the side's seventh rank or the enemy king on its eighth.
+template <int Us>
+bool SeventhRankTarget() {
+    constexpr int8_t kEnemyPawn = static_cast<int8_t>(-2 * Sign<Us>);
+    if (RelativeRank<Us>(rankOf[KingSquare<Them<Us>>()]) == 8) return true;
+    const int32_t first = 10 * RelativeRank<Us>(7) + 1;
+    for (int32_t t = first; t < first + 8; ++t) {
+        if (board[t] == kEnemyPawn) return true;
+    }
+    return false;
+}
+
+template <int Us>
+void ScoreKnights(PieceAccumulators& a) {
+    constexpr int8_t kOwnPawn = static_cast<int8_t>(2 * Sign<Us>);
+    const int16_t* mobility = KnightMobility(Us);
+    const int32_t king = KingSquare<Them<Us>>();
+    const int32_t* list = KnightList<Us>();
+    const int32_t length = KnightListLength<Us>();
+    for (int32_t i = 0; i < length; ++i) {
+        const int32_t s = list[i];
+        if (s == 0) continue;
+        ++a.knights[Us];
+        int32_t m = -4;
+        if (s >= 21) {
+            m += mobility[board[s - 21] + 7] + mobility[board[s - 19] + 7] + mobility[board[s - 12] + 7] +
+                 mobility[board[s - 8] + 7];
+        }
+        if (s <= 78) {
+            m += mobility[board[s + 8] + 7] + mobility[board[s + 12] + 7] + mobility[board[s + 19] + 7] +
+                 mobility[board[s + 21] + 7];
+        }
+        AddTo(a.knightOpening[Us], 4 * m);
+        AddTo(a.knightEndgame[Us], 4 * m);
+        const int32_t o = knightOutpost[TableIndex<Us>(s)];
+        if (o > 0) {
+            // Defenders stand behind the knight: s - 9 and s - 11 for side 1.
+            if (board[s - PawnStep<Us> + 1] == kOwnPawn) AddTo(a.knightOpening[Us], o);
+            if (board[s - PawnStep<Us> - 1] == kOwnPawn) AddTo(a.knightOpening[Us], o);
+        }
+        AddTo(a.knightOpening[Us], knightSquareOpening[TableIndex<Us>(s)]);
+        AddTo(a.knightEndgame[Us], knightSquareEndgame[TableIndex<Us>(s)]);
+        if (WithinDistance(king, s, 3)) CountAttacker<Us>(a, 1);
+    }
+}
+
+// Trapped bishops: the bishop's square and the enemy pawn that shuts it in, from side 1's view.
+constexpr int32_t kTrappedBishop[6][2] = {{71, 62}, {82, 73}, {78, 67}, {87, 76}, {61, 52}, {68, 57}};
+// Blocked bishops: the bishop's square, the own pawn in front and the square beyond it.
+constexpr int32_t kBlockedBishop[2][3] = {{13, 24, 34}, {16, 25, 35}};
+
+template <int Us>
+void ScoreBishops(PieceAccumulators& a) {
+    constexpr int8_t kOwnPawn = static_cast<int8_t>(2 * Sign<Us>);
+    const int16_t* mobility = Us == 1 ? side1BishopMobility : side2BishopMobility;
+    const int32_t king = KingSquare<Them<Us>>();
+    const int32_t* list = BishopList<Us>();
+    const int32_t length = BishopListLength<Us>();
+    for (int32_t i = 0; i < length; ++i) {
+        const int32_t s = list[i];
+        if (s == 0) continue;
+        ++a.bishops[Us];
+        int32_t m = -6;
+        if (s <= 78) m += RayMobility(s, 9, mobility) + RayMobility(s, 11, mobility);
+        if (s >= 21) m += RayMobility(s, -9, mobility) + RayMobility(s, -11, mobility);
+        AddTo(a.bishopOpening[Us], 5 * m);
+        AddTo(a.bishopEndgame[Us], 5 * m);
+        for (const auto& trap : kTrappedBishop) {
+            if (s == OwnSquare<Us>(trap[0]) && board[OwnSquare<Us>(trap[1])] == -kOwnPawn) {
+                AddTo(a.bishopOpening[Us], -100);
+                AddTo(a.bishopEndgame[Us], -100);
+            }
+        }
+        for (const auto& block : kBlockedBishop) {
+            if (s == OwnSquare<Us>(block[0]) && board[OwnSquare<Us>(block[1])] == kOwnPawn &&
+                board[OwnSquare<Us>(block[2])] != 0) {
+                AddTo(a.bishopOpening[Us], -50);
+                AddTo(a.bishopEndgame[Us], -50);
+            }
+        }
+        AddTo(a.bishopOpening[Us], bishopSquareOpening[TableIndex<Us>(s)]);
+        AddTo(a.bishopEndgame[Us], bishopSquareEndgame[TableIndex<Us>(s)]);
+        if (WithinDistance(king, s, 2) || DiagonalWalksReachKing(s, king)) CountAttacker<Us>(a, 1);
+    }
+}
+
+template <int Us>
+void ScoreRooks(PieceAccumulators& a) {
+    const int16_t* mobility = Us == 1 ? side1RookMobility : side2RookMobility;
+    const int32_t king = KingSquare<Them<Us>>();
+    const int32_t ownKing = KingSquare<Us>();
+    const uint8_t ownPawnless = Us == 1 ? side1PawnlessFiles : side2PawnlessFiles;
+    const uint8_t enemyPawnless = Us == 1 ? side2PawnlessFiles : side1PawnlessFiles;
+    const bool seventhTarget = SeventhRankTarget<Us>();
+    const int32_t* list = RookList<Us>();
+    const int32_t length = RookListLength<Us>();
+    for (int32_t i = 0; i < length; ++i) {
+        const int32_t s = list[i];
+        if (s == 0) continue;
+        ++a.rooks[Us];
+        const int32_t m = RayMobility(s, 10, mobility) + RayMobility(s, -10, mobility) + RayMobility(s, 1, mobility) +
+                          RayMobility(s, -1, mobility) - 7;
+        AddTo(a.rookOpening[Us], 2 * m);
+        AddTo(a.rookEndgame[Us], 4 * m);
+        // A rook in its corner behind a king that has stepped aside without castling.
+        if ((s == OwnSquare<Us>(11) || s == OwnSquare<Us>(12) || s == OwnSquare<Us>(21)) &&
+            (ownKing == OwnSquare<Us>(12) || ownKing == OwnSquare<Us>(13))) {
+            AddTo(a.rookOpening[Us], -50);
+            AddTo(a.rookEndgame[Us], -50);
+        }
+        if ((s == OwnSquare<Us>(18) || s == OwnSquare<Us>(17) || s == OwnSquare<Us>(28)) &&
+            (ownKing == OwnSquare<Us>(16) || ownKing == OwnSquare<Us>(17))) {
+            AddTo(a.rookOpening[Us], -50);
+            AddTo(a.rookEndgame[Us], -50);
+        }
+        if (RelativeRank<Us>(rankOf[s]) == 7 && seventhTarget) {
+            AddTo(a.rookOpening[Us], 20);
+            AddTo(a.rookEndgame[Us], 40);
+        }
+        const int32_t file = fileOf[s];
+        if ((ownPawnless & fileBit[file]) == 0) {
+            AddTo(a.rookOpening[Us], -10);
+            AddTo(a.rookEndgame[Us], -10);
+        } else {
+            const int32_t kingFileDistance = std::abs(file - fileOf[king]);
+            if (kingFileDistance == 0) {
+                AddTo(a.rookOpening[Us], 20);
+            } else if (kingFileDistance == 1) {
+                AddTo(a.rookOpening[Us], 10);
+            }
+            if ((enemyPawnless & fileBit[file]) != 0) {
+                AddTo(a.rookOpening[Us], 10);
+                AddTo(a.rookEndgame[Us], 10);
+            }
+        }
+        AddTo(a.rookOpening[Us], rookSquareOpening[TableIndex<Us>(s)]);
+        AddTo(a.rookEndgame[Us], rookSquareEndgame[TableIndex<Us>(s)]);
+        bool attacks;
+        if (std::abs(rankOf[s] - rankOf[king]) <= 1) {
+            attacks = RankWalkReachesKing(s, king);
+        } else {
+            attacks = std::abs(fileOf[s] - fileOf[king]) <= 1 && FileWalkReachesKing(s, king);
+        }
+        if (attacks) CountAttacker<Us>(a, 2);
+    }
+}
+
+template <int Us>
+void ScoreQueens(PieceAccumulators& a) {
+    const int32_t king = KingSquare<Them<Us>>();
+    const bool seventhTarget = SeventhRankTarget<Us>();
+    const int32_t* list = QueenList<Us>();
+    const int32_t length = QueenListLength<Us>();
+    for (int32_t i = 0; i < length; ++i) {
+        const int32_t s = list[i];
+        if (s == 0) continue;
+        ++a.queens[Us];
+        const int32_t t = 10 - std::abs(rankOf[s] - rankOf[king]) - std::abs(fileOf[s] - fileOf[king]);
+        AddTo(a.queenOpening[Us], t);
+        AddTo(a.queenEndgame[Us], t);
+        if (RelativeRank<Us>(rankOf[s]) == 7 && seventhTarget) {
+            AddTo(a.queenOpening[Us], 10);
+            AddTo(a.queenEndgame[Us], 20);
+        }
+        AddTo(a.queenOpening[Us], queenSquareOpening[TableIndex<Us>(s)]);
+        AddTo(a.queenEndgame[Us], queenSquareEndgame[TableIndex<Us>(s)]);
+        if (WithinDistance(king, s, 2) || DiagonalWalksReachKing(s, king) ||
+            (std::abs(rankOf[s] - rankOf[king]) <= 1 && RankWalkReachesKing(s, king)) ||
+            (std::abs(fileOf[s] - fileOf[king]) <= 1 && FileWalkReachesKing(s, king))) {
+            CountAttacker<Us>(a, 4);
+        }
+    }
+}
+
+// Shelter of a file: 36 - (8 - r)^2 for the first own pawn found from the relative second rank
+// up, 36 without one.
+template <int Us>
+int32_t ShelterOfFile(int32_t file) {
+    constexpr int8_t kOwnPawn = static_cast<int8_t>(2 * Sign<Us>);
+    for (int32_t r = 2; r <= 7; ++r) {
+        if (board[10 * RelativeRank<Us>(r) + file] == kOwnPawn) return 36 - (8 - r) * (8 - r);
+    }
+    return 36;
+}
+
+// Enemy pawns on the relative third, fourth and fifth ranks of a file.
+template <int Us>
+int32_t StormOfFile(int32_t file) {
+    constexpr int8_t kEnemyPawn = static_cast<int8_t>(-2 * Sign<Us>);
+    int32_t storm = 0;
+    if (board[10 * RelativeRank<Us>(3) + file] == kEnemyPawn) storm += 30;
+    if (board[10 * RelativeRank<Us>(4) + file] == kEnemyPawn) storm += 20;
+    if (board[10 * RelativeRank<Us>(5) + file] == kEnemyPawn) storm += 10;
+    return storm;
+}
+
+// Shelter of the three files around `file` with the middle one doubled; 0 counts as 11.
+template <int Us>
+int32_t ShelterAround(int32_t file) {
+    int32_t total = 2 * ShelterOfFile<Us>(file);
+    if (file > 1) total += ShelterOfFile<Us>(file - 1);
+    if (file < 8) total += ShelterOfFile<Us>(file + 1);
+    return total == 0 ? 11 : total;
+}
+
+template <int Us>
+int32_t StormAround(int32_t file) {
+    int32_t total = StormOfFile<Us>(file);
+    if (file > 1) total += StormOfFile<Us>(file - 1);
+    if (file < 8) total += StormOfFile<Us>(file + 1);
+    return total;
+}
+
+template <int Us>
+void ScoreKing(PieceAccumulators& a) {
+    const int32_t k = KingSquare<Us>();
+    const int32_t kf = fileOf[k];
+    const bool kingSideOpen = KingSideCastleCount<Us>() == 0;
+    const bool queenSideOpen = QueenSideCastleCount<Us>() == 0;
+
+    const int32_t shelter = ShelterAround<Us>(kf);
+    int32_t bestShelter = shelter;
+    if (kingSideOpen) {
+        const int32_t castled = ShelterAround<Us>(7);
+        if (castled < bestShelter) bestShelter = castled;
+    }
+    if (queenSideOpen) {
+        const int32_t castled = ShelterAround<Us>(3);
+        if (castled < bestShelter) bestShelter = castled;
+    }
+    a.kingOpening[Us] = static_cast<int16_t>(-((shelter + bestShelter) / 2));
+
+    const int32_t storm = StormAround<Us>(kf);
+    int32_t bestStorm = storm;
+    if (kingSideOpen) {
+        const int32_t castled = StormAround<Us>(7);
+        if (castled < bestStorm) bestStorm = castled;
+    }
+    if (queenSideOpen) {
+        const int32_t castled = StormAround<Us>(3);
+        if (castled < bestStorm) bestStorm = castled;
+    }
+
+    // More attackers than the scale holds (a set-up position can have them) read its last entry.
+    int32_t attackers = a.kingAttackers[Us];
+    if (attackers > 15) attackers = 15;
+    const int32_t attack =
+        static_cast<int32_t>(static_cast<double>(kingAttackScale[attackers]) * (20 * a.kingAttackWeight[Us]));
+
+    AddTo(a.kingOpening[Us], -((storm + bestStorm) / 2) - attack + kingSquareOpening[TableIndex<Us>(k)]);
+    a.kingEndgame[Us] = kingSquareEndgame[TableIndex<Us>(k)];
+}
+
+void SendValue(const char* name, int32_t value) {
+    SendLine(std::string("info string ") + name + " = " + IntToString(value));
+}
+
+void SendBreakdown(const PieceAccumulators& a) {
+    SendValue("side1PawnScoreOpening", side1PawnScoreOpening);
+    SendValue("side1PawnScoreEndgame", side1PawnScoreEndgame);
+    SendValue("side2PawnScoreOpening", side2PawnScoreOpening);
+    SendValue("side2PawnScoreEndgame", side2PawnScoreEndgame);
+    const struct {
+        const char* kind;
+        const int16_t* opening;
+        const int16_t* endgame;
+    } kinds[] = {{"Knight", a.knightOpening, a.knightEndgame},
+                 {"Bishop", a.bishopOpening, a.bishopEndgame},
+                 {"Rook", a.rookOpening, a.rookEndgame},
+                 {"Queen", a.queenOpening, a.queenEndgame},
+                 {"King", a.kingOpening, a.kingEndgame}};
+    for (const auto& kind : kinds) {
+        for (int side = 1; side <= 2; ++side) {
+            const std::string prefix = std::string("side") + (side == 1 ? "1" : "2") + kind.kind + "Score";
+            SendValue((prefix + "Opening").c_str(), kind.opening[side]);
+            SendValue((prefix + "Endgame").c_str(), kind.endgame[side]);
+        }
+    }
+    SendValue("positionalScore", positionalScore);
+}
+
+// Bonuses of a side's piece mix, from its own view.
+template <int Us>
+int32_t ImbalanceOf(const PieceAccumulators& a) {
+    const int32_t n = a.knights[Us], b = a.bishops[Us], r = a.rooks[Us], q = a.queens[Us];
+    const int32_t c = n + b + r + q;
+    int32_t bonus = 0;
+    if (n > 0) bonus += 6 * ((c - 4) * n + 2);
+    if (b > 0) bonus += 6 * ((c - 4) * b + 2);
+    if (b >= 2) bonus += 50;
+    if (r > 0) bonus += 12;
+    if (q > 0) {
+        bonus += 12;
+    } else if (a.queens[Them<Us>] > 0) {
+        // Without a queen against one: rooks in pairs help, minor pieces of the queen's side hurt.
+        if (r >= 2) bonus += 12;
+        bonus -= 6 * (a.knights[Them<Us>] + a.bishops[Them<Us>]);
+    }
+    return bonus;
+}
+
+}  // namespace
+
+void EvaluatePosition() {
+    EvaluatePawnStructure();
+
+    PieceAccumulators a{};
+    ScoreKnights<1>(a);
+    ScoreBishops<1>(a);
+    ScoreRooks<1>(a);
+    ScoreQueens<1>(a);
+    ScoreKnights<2>(a);
+    ScoreBishops<2>(a);
+    ScoreRooks<2>(a);
+    ScoreQueens<2>(a);
+    ScoreKing<1>(a);
+    ScoreKing<2>(a);
+
+    int32_t p = 256 - 10 * (a.knights[1] + a.bishops[1] + a.knights[2] + a.bishops[2] + 2 * (a.rooks[1] + a.rooks[2]) +
+                            4 * (a.queens[1] + a.queens[2])) -
+                side1PawnCount - side2PawnCount;
+    if (p < 0) p = 0;
+    const int16_t opening = static_cast<int16_t>(side1PawnScoreOpening + a.knightOpening[1] + a.bishopOpening[1] +
+                                                 a.rookOpening[1] + a.queenOpening[1] + a.kingOpening[1] -
+                                                 side2PawnScoreOpening - a.knightOpening[2] - a.bishopOpening[2] -
+                                                 a.rookOpening[2] - a.queenOpening[2] - a.kingOpening[2]);
+    const int16_t endgame = static_cast<int16_t>(side1PawnScoreEndgame + a.knightEndgame[1] + a.bishopEndgame[1] +
+                                                 a.rookEndgame[1] + a.queenEndgame[1] + a.kingEndgame[1] -
+                                                 side2PawnScoreEndgame - a.knightEndgame[2] - a.bishopEndgame[2] -
+                                                 a.rookEndgame[2] - a.queenEndgame[2] - a.kingEndgame[2]);
+    int16_t score = static_cast<int16_t>(((256 - p) * opening + p * endgame) / 256);
+
+    score = static_cast<int16_t>(score + 6 * (side1PawnCount - 5) * (a.knights[1] - 2 * a.rooks[1]));
+    score = static_cast<int16_t>(score - 6 * (side2PawnCount - 5) * (a.knights[2] - 2 * a.rooks[2]));
+    score = static_cast<int16_t>(score + ImbalanceOf<1>(a));
+    score = static_cast<int16_t>(score - ImbalanceOf<2>(a));
+    positionalScore = score;
+
+    if (evalDebugPrint != 0) SendBreakdown(a);
+}
