@@ -1,0 +1,100 @@
+#!/usr/bin/env bash
+# Search benchmark: the engine and glaurung search the same positions to the same depth over UCI.
+# Prints per engine the total nodes (the engine's line is its signature: the same build gives the
+# same count on every run), the summed search time and the nodes per second.
+#
+# Usage: bench/search.sh [depth] [engine] [opponent]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+depth=${1:-9}
+engine=${2:-build/vantorel}
+opponent=${3:-/usr/games/glaurung}
+
+python3 - "$depth" "$engine" "$opponent" <<'PY'
+import subprocess, sys, time
+
+depth, engine, opponent = int(sys.argv[1]), sys.argv[2], sys.argv[3]
+
+POSITIONS = [
+    "startpos",
+    "fen r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3",
+    "fen r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4",
+    "fen rnbqkb1r/pp2pppp/3p1n2/8/3NP3/8/PPP2PPP/RNBQKB1R w KQkq - 1 5",
+    "fen r1bq1rk1/pp2ppbp/2np1np1/8/3NP3/2N1BP2/PPPQ2PP/R3KB1R w KQ - 3 9",
+    "fen r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+    "fen r2q1rk1/ppp2ppp/2n1bn2/2b1p3/3pP3/3P1NPP/PPP1NPB1/R1BQ1RK1 b - - 0 9",
+    "fen 2rq1rk1/pb1nbppp/1p2pn2/2pp4/2PP4/1PN1PN2/PB2BPPP/2RQ1RK1 w - - 0 11",
+    "fen r1bq1rk1/4bppp/p1np1n2/1p2p3/4P3/1BNP1N1P/PPP2PP1/R1BQR1K1 b - - 0 10",
+    "fen 8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1",
+    "fen 4rrk1/pp1n3p/3q2pQ/2p1pb2/2PP4/2P3N1/P2B2PP/4RRK1 b - - 7 19",
+    "fen 8/8/4k3/3p4/3P4/4K3/8/8 w - - 0 1",
+    "fen 6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1",
+    "fen r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 10",
+    "fen 2kr3r/pp1q1ppp/2n1bn2/2bpp3/4P3/2PP1N2/PP1NBPPP/R1BQ1RK1 w - - 0 10",
+    "fen 8/k7/3p4/p2P1p2/P2P1P2/8/8/K7 w - - 0 1",
+]
+
+
+class Engine:
+    def __init__(self, path, options):
+        self.p = subprocess.Popen([path], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                  stderr=subprocess.DEVNULL, text=True, bufsize=1)
+        self.send("uci")
+        self.wait("uciok")
+        for name, value in options:
+            self.send(f"setoption name {name} value {value}")
+        self.send("isready")
+        self.wait("readyok")
+
+    def send(self, line):
+        self.p.stdin.write(line + "\n")
+        self.p.stdin.flush()
+
+    def wait(self, prefix):
+        lines = []
+        while True:
+            line = self.p.stdout.readline()
+            if not line:
+                raise RuntimeError("engine closed its output")
+            line = line.strip()
+            lines.append(line)
+            if line.startswith(prefix):
+                return lines
+
+    def search(self, position, depth):
+        self.send("ucinewgame")
+        self.send("position " + position)
+        self.send("isready")
+        self.wait("readyok")
+        start = time.monotonic()
+        self.send(f"go depth {depth}")
+        lines = self.wait("bestmove")
+        wall = time.monotonic() - start
+        nodes = 0
+        for line in lines:
+            words = line.split()
+            if words[:1] == ["info"] and "nodes" in words:
+                nodes = int(words[words.index("nodes") + 1])
+        return nodes, wall, lines[-1]
+
+    def quit(self):
+        self.send("quit")
+        self.p.wait(timeout=10)
+
+
+def run(name, path, options):
+    e = Engine(path, options)
+    total_nodes, total_time = 0, 0.0
+    for position in POSITIONS:
+        nodes, wall, best = e.search(position, depth)
+        total_nodes += nodes
+        total_time += wall
+    e.quit()
+    nps = int(total_nodes / total_time) if total_time > 0 else 0
+    print(f"{name:10s} depth {depth}  positions {len(POSITIONS)}  nodes {total_nodes}  "
+          f"time {total_time * 1000:.0f} ms  nps {nps}")
+
+
+run("vantorel", engine, [])
+run("glaurung", opponent, [("Threads", 1), ("OwnBook", "false")])
+PY
