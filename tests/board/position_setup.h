@@ -135,15 +135,20 @@ inline std::string MirrorFen(const std::string& fen) {
         }
     }
     std::string out;
-    for (auto it = ranks.rbegin(); it != ranks.rend(); ++it) out += (out.empty() ? "" : "/") + *it;
-    std::string rights;
-    for (char c : std::string("KQkq")) {
-        const char mirrored = static_cast<char>(c >= 'a' ? c - 32 : c + 32);
-        if (castling.find(mirrored) != std::string::npos) rights += c;
+    for (auto it = ranks.rbegin(); it != ranks.rend(); ++it) {
+        if (!out.empty()) out += '/';
+        out += *it;
     }
-    if (rights.empty()) rights = "-";
+    out += side == "w" ? " b " : " w ";
+    const size_t rightsStart = out.size();
+    for (char c : {'K', 'Q', 'k', 'q'}) {
+        const char mirrored = static_cast<char>(c >= 'a' ? c - 32 : c + 32);
+        if (castling.find(mirrored) != std::string::npos) out.push_back(c);
+    }
+    if (out.size() == rightsStart) out.push_back('-');
+    out.push_back(' ');
     if (ep.size() == 2) ep[1] = static_cast<char>('9' - (ep[1] - '0'));
-    return out + (side == "w" ? " b " : " w ") + rights + " " + ep;
+    return out + ep;
 }
 
 // Every part of the position that make and unmake must restore.
