@@ -159,6 +159,10 @@ inline void CopyChildRow() {
     }
 }
 
+inline void RaiseHistory(int32_t from, int32_t to, int32_t depth) {
+    historyTable[from][to] = SaturatedHistory(historyTable[from][to], historyBonus[std::clamp(depth, 0, 79)]);
+}
+
 template <int Us>
 inline int16_t Child(int16_t alpha, int16_t beta, int32_t d, int32_t ply, int32_t nodeType) {
     if (d > 1) return static_cast<int16_t>(-SearchNode<Them<Us>>(-beta, -alpha, d - 1, ply + 1, nodeType, 1));
@@ -293,7 +297,7 @@ int16_t Search(int16_t alpha, int16_t beta, int32_t depth, int32_t ply, int32_t 
     if (useEgtb && ply >= 3 && menCount <= tbLargestClass && menCount <= egtbPieceLimit &&
         (menCount <= 4 || (side1MaterialPawns + side1MaterialPieces != 0 &&
                            side2MaterialPawns + side2MaterialPieces != 0))) {
-        if (ply > 4 && tbCacheMisses > ((nodeCount + quiescenceNodeCount) >> ply)) tbNoDisk = 1;
+        if (ply > 4 && tbCacheMisses > ShiftRight64(nodeCount + quiescenceNodeCount, ply)) tbNoDisk = 1;
         if (side1KingSideCastleCount != 0 && side1QueenSideCastleCount != 0 && side2KingSideCastleCount != 0 &&
             side2QueenSideCastleCount != 0) {
             int16_t score = 0;
