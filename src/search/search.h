@@ -1,0 +1,187 @@
+// Search: the go handler, iterative deepening and time control; the root, main and quiescence
+// searches of each side to move; the queen mate-in-one detectors; the two transposition tables,
+// the killers and the history bonuses; the principal variation and the search output.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "board/board.h"
+
+// =====================================================================================
+// Tables, killers, history, principal variation, output, time control, queen mates and
+// quiescence (search-a)
+// =====================================================================================
+
+// ---- Transposition tables ----
+struct TtEntry {
+    uint32_t checkWord;  // high 32 bits of the salted key; 0 after clearing
+    int32_t move;        // row head of the storing node; -1 without a best move
+    int16_t score;       // mate scores relative to the node
+    uint8_t flags;       // bits 0-3 ttAge, 0x10/0x20 hints, bits 6-7 the bound
+    int8_t depth;        // 99 tablebase result, -99 empty or invalidated
+};
+static_assert(sizeof(TtEntry) == 12, "TtEntry is 12 bytes");
+
+constexpr uint8_t boundExact = 0x00;
+constexpr uint8_t boundLower = 0x40;  // failed high: the score is a lower bound
+constexpr uint8_t boundUpper = 0x80;  // failed low: the score is an upper bound
+constexpr uint8_t boundMask = 0xC0;
+constexpr uint8_t hintMateThreat = 0x10;
+constexpr uint8_t hintSingleReply = 0x20;
+
+extern TtEntry* side1TranspositionTable;  // positions with side 1 to move
+extern TtEntry* side2TranspositionTable;  // positions with side 2 to move
+extern uint32_t ttEntryCount;             // per table, a power of two
+extern uint32_t ttIndexMask;
+extern uint8_t ttAge;                     // search generation 0..15
+extern bool ttClean;
+
+template <int Us>
+inline TtEntry* TranspositionTable() {
+    return Us == 1 ? side1TranspositionTable : side2TranspositionTable;
+}
+
+// Key of the current position salted with its en-passant square (enPassantByPly[historyPly - 1]).
+inline uint64_t SaltedKey() { return hashKey + zobristKeys[940 + enPassantByPly[historyPly - 1]]; }
+
+// The store rule of the tables (replacement, move kept for the same position, mate scores made
+// node-relative); every bound goes through it. The row head pvTable[pvRowIndex] is the move.
+template <int Us>
+void StoreTt(int8_t depth, int16_t score, uint8_t flags, int32_t ply);
+void StoreTtSide1(int8_t depth, int16_t score, uint8_t flags, int32_t ply);
+void StoreTtSide2(int8_t depth, int16_t score, uint8_t flags, int32_t ply);
+
+// Score of an entry seen from the probing node: mate scores back to root-relative.
+inline int16_t TtScoreFromEntry(int16_t stored, int32_t ply) {
+    if (stored > 9600) return static_cast<int16_t>(stored - ply);
+    if (stored < -9600) return static_cast<int16_t>(stored + ply);
+    return stored;
+}
+
+// Entries per table for a "Hash" value in megabytes (both tables together): the value is brought
+// into 1..2048 first and the bytes are computed in 64 bits.
+uint32_t TtEntriesForHashMegabytes(int64_t megabytes);
+// Releases both tables and allocates both anew with `entries` entries each, side 1's first.
+// Returns false when that size could not be had; the tables are then kept working at the largest
+// halved size that fits (ttEntryCount tells which). The tables are left uncleared.
+bool AllocateTranspositionTables(uint32_t entries);
+void ReleaseTranspositionTables();
+// Every entry: check word 0, depth -99; only while the tables are not known to be clean.
+void ClearTranspositionTables();
+// The same clear regardless of ttClean (a freshly allocated table holds garbage).
+void ForceClearTranspositionTables();
+
+// ---- Killers and history ----
+extern uint8_t killerFromSquare[81];
+extern uint8_t killerToSquare[81];
+extern uint8_t killerFlags[81];
+extern uint32_t historyBonus[80];  // d x d
+
+void InitHistoryBonus();
+void ClearKillers();
+void ClearHistory();
+void ClearForNewGame();
+// A history entry raised by a bonus, saturating at INT32_MAX instead of overflowing.
+inline int32_t SaturatedHistory(int32_t entry, uint32_t bonus) {
+    const int64_t raised = static_cast<int64_t>(entry) + bonus;
+    return raised > INT32_MAX ? INT32_MAX : static_cast<int32_t>(raised);
+}
+// value >> bits for any bits >= 0; 0 once the shift reaches the width (a plain shift is undefined).
+inline uint64_t ShiftRight64(uint64_t value, int32_t bits) { return bits >= 64 ? 0 : value >> bits; }
+
+// Full pseudo-legality test of a hash move or a killer (from, to and flags bytes of a PackedMove)
+// for side Us in the current position: the mover and its path, the capture and its victim, en
+// passant, castling conditions, promotion. Anything the generators could produce here passes.
+template <int Us>
+bool MoveIsPseudoLegal(int32_t from, int32_t to, uint8_t flags);
+bool MoveIsPseudoLegalSide1(PackedMove move);
+bool MoveIsPseudoLegalSide2(PackedMove move);
+
+// ---- Principal variation and search output ----
+constexpr int32_t kPvTableSize = 6400;
+extern PackedMove pvTable[kPvTableSize];  // rows of 81, row of ply p at 81 x (p - 1)
+extern int32_t pvRowIndex;                // -81 before the root
+extern std::string pendingInfoLine;
+extern uint32_t statusTick;
+extern uint32_t lastStatusSentTick;
+extern uint32_t elapsedMs;
+
+void UpdatePv();
+void SendSearchStatus(int32_t moveNumber);
+void SendPv(int16_t score, bool lowerBound);
+std::string FormatPv();
+// " score mate N" / " score cp N" as the lines write it.
+std::string FormatScore(int16_t score);
+
+// ---- Time control ----
+// The millisecond clock of the search (GetTickCount32 by default); tests put their own here.
+using TimeSource = uint32_t (*)();
+extern TimeSource timeSource;
+inline uint32_t SearchClock() { return timeSource(); }
+bool IsTimeUp(float factor);
+
+// ---- Queen mate-in-one detectors ----
+template <int Us>
+bool DetectQueenMate();
+bool DetectQueenMateSide1();
+bool DetectQueenMateSide2();
+
+// ---- Quiescence search ----
+extern int32_t quiescenceNesting;
+extern uint64_t quiescenceNodeCount;
+
+template <int Us>
+int16_t Quiesce(int16_t alpha, int16_t beta, int32_t ply);
+int16_t QuiesceSide1(int16_t alpha, int16_t beta, int32_t ply);
+int16_t QuiesceSide2(int16_t alpha, int16_t beta, int32_t ply);
+
+// =====================================================================================
+// Go handler, iterative deepening, root and main search (search-b)
+// =====================================================================================
+// ---- Go handler, root search and main search ----
+// Search control owned by the go handler (the command processor's go globals are in shell.h).
+extern int32_t activeSearchMode;
+extern uint32_t searchStartTick;
+extern uint64_t nodeCount;  // root and main-search nodes
+extern int32_t selectiveDepth;
+extern int32_t iterationDepth;
+extern int16_t rootAlpha, rootBeta, rootScore;
+extern int32_t windowStep;
+extern const int16_t windowWidening[3];
+extern int16_t previousIterationScore;
+extern int16_t mateScoreDepth;
+extern PackedMove bestMove, ponderMove, previousBestMove;
+extern PackedMove firstLegalRootMove;  // sent when a stop comes before any root move has a score
+extern int32_t bestMoveStableIterations;
+extern int32_t rootLegalMoveCount;
+extern int32_t rootPly;      // historyPly at GO; moveHistory[rootPly + 1] is the root move searched
+extern int16_t drawScore;    // side 1's view
+extern bool firstIteration;
+// The two "-FILE" statistics: cut-offs by the first move among all main-search cut-offs.
+extern uint64_t failHighCount, firstMoveFailHighCount;
+
+constexpr int32_t kRootMoveListSize = 1024;
+extern MoveListEntry rootMoveList[kRootMoveListSize];
+extern float rootMoveKeys[kRootMoveListSize];
+extern int32_t rootMoveCount;
+
+extern const uint8_t knightCornerId[100];
+extern const uint8_t cornerTrapId[100];
+extern const int32_t kingStepOffsets[8];
+
+void RunSearch();
+int16_t SearchRootSide1(int32_t depth);
+int16_t SearchRootSide2(int32_t depth);
+void SortRootMoves();
+int16_t SearchSide1(int16_t alpha, int16_t beta, int32_t depth, int32_t ply, int32_t nodeType, uint8_t allowTtAndNull);
+int16_t SearchSide2(int16_t alpha, int16_t beta, int32_t depth, int32_t ply, int32_t nodeType, uint8_t allowTtAndNull);
+// Repetition of the position with the same side to move, 100 reversible plies, or a material draw,
+// after side Us's move with these flags has been made and pushed at historyPly.
+template <int Us> bool IsDrawAfterMove(uint8_t flags);
+
+// Tablebase counters and probe as the main search's gate needs them; the probe never hits while no
+// tablebase is registered (tbLargestClass 0 keeps the gate shut).
+extern uint64_t tablebaseHits;
+extern uint64_t tbCacheMisses;
+extern uint8_t tbNoDisk;
+int32_t ProbeTablebase(int32_t side, int16_t* score, int32_t ply, int32_t epSquare);

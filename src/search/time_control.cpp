@@ -1,0 +1,43 @@
+// Time control: whether the search has used its budget, for the three callers' factors.
+#include <cstdint>
+
+#include "board/board.h"
+#include "platform/platform.h"
+#include "search/search.h"
+#include "shell/shell.h"
+
+TimeSource timeSource = GetTickCount32;
+
+bool IsTimeUp(float factor) {
+    switch (activeSearchMode) {
+        case kSearchModeDepth:
+            return false;
+        case kSearchModeMoveTime:
+            return SearchClock() - searchStartTick > static_cast<uint32_t>(moveTimeLimit);
+        case kSearchModeNodes:
+            return nodeCount + quiescenceNodeCount > static_cast<uint64_t>(nodeLimit);
+        default:
+            break;
+    }
+    // With a clock, the depths up to minTimeStopDepth always complete.
+    if (iterationDepth < minTimeStopDepth) return false;
+    if (iterationDepth == minTimeStopDepth && moveHistory[rootPly + 1] != -1) return false;
+
+    const int32_t elapsed = static_cast<int32_t>(SearchClock() - searchStartTick);
+    const int32_t timeLeft = sideToMove == 1 ? side1TimeLeft : side2TimeLeft;
+    const int32_t increment = sideToMove == 1 ? side1Increment : side2Increment;
+    // 64 bits so that extreme clock values cannot overflow; equal to the 32-bit result otherwise.
+    const int64_t remaining = static_cast<int64_t>(timeLeft) - elapsed;
+
+    const int32_t stable = bestMoveStableIterations < 4 ? bestMoveStableIterations : 4;
+    for (int32_t i = 0; i < stable; ++i) factor = static_cast<float>(static_cast<double>(factor) * 1.05);
+
+    int32_t divisor;
+    if (movesToGo == 0) {
+        divisor = increment == 0 ? 17 : 12;
+    } else {
+        divisor = increment == 0 ? 13 : 11;
+    }
+    const int64_t quota = remaining / divisor;
+    return static_cast<float>(elapsed) >= static_cast<float>(quota) / factor;
+}
