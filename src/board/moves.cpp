@@ -27,11 +27,8 @@ inline const std::string& NameOf(int32_t square) {
     return square >= 0 && square < 100 ? squareName[square] : none;
 }
 
-inline bool OnBoard(int32_t square) {
-    const int32_t rank = square / 10;
-    const int32_t file = square % 10;
-    return square >= 11 && square <= 88 && rank >= 1 && rank <= 8 && file >= 1 && file <= 8;
-}
+// A file letter A..H followed by a rank digit 1..8.
+inline bool NamesSquare(char file, char rank) { return file >= 'A' && file <= 'H' && rank >= '1' && rank <= '8'; }
 
 }  // namespace
 
@@ -61,10 +58,12 @@ std::string MoveToText(PackedMove move) {
 // The caller has checked that the text is a legal move of the side to move. The guard below only
 // keeps a text that names no board squares, or a full history, from reaching the make.
 bool PlayMoveText(const std::string& text) {
-    if (text.size() < 4 || historyPly + 1 >= kGameHistorySize) return false;
+    if (text.size() < 4 || !NamesSquare(text[0], text[1]) || !NamesSquare(text[2], text[3]) ||
+        historyPly + 1 >= kGameHistorySize) {
+        return false;
+    }
     const int32_t from = static_cast<int8_t>(10 * (text[1] - '0') + (text[0] - 'A' + 1));
     int32_t to = static_cast<int8_t>(10 * (text[3] - '0') + (text[2] - 'A' + 1));
-    if (!OnBoard(from) || !OnBoard(to)) return false;
 
     uint8_t flags = 0;
     if (text.size() > 4) {
