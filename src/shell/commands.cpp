@@ -1,14 +1,207 @@
-// Command processor (being built).
+// Command processor: one queued line per call.
+#include <unistd.h>
+
+#include "board/board.h"
+#include "eval/eval.h"
+#include "shell/pending_search.h"
 #include "shell/shell.h"
 
 const std::string& CommandWord(int32_t index) {
     static const std::string kEmpty;
     if (index < 0 || index >= commandWordCount) return kEmpty;
-    return commandWords[index];
+    return commandWords[static_cast<size_t>(index)];
+}
+
+namespace {
+
+void SendIdentity() {
+    SendLine("id name Vantorel 2008r");
+    SendLine("id author Halden Crewe");
+    SendOptionList();
+    SendLine("uciok");
+}
+
+void StopRunningSearch() {
+    stopRequested = true;
+    pondering = false;
+    abortSearch = true;
+    stopAfterIteration = true;
+}
+
+void HandleSetOption(const std::string& line) {
+    if (ToUpper(CommandWord(1)) != "NAME") return;
+    const std::string upper = ToUpper(line);
+    size_t namePos = upper.find(" NAME ");
+    if (namePos == std::string::npos) return;
+    const std::string rest = upper.substr(namePos + 6);
+    size_t valuePos = rest.find(" VALUE ");
+    if (valuePos == std::string::npos) {
+        SetOption(rest, "");
+    } else {
+        SetOption(rest.substr(0, valuePos), rest.substr(valuePos + 7));
+    }
+}
+
+void HandleGo() {
+    pondering = false;
+    stopRequested = false;
+    movesToGo = 0;
+    side1Increment = 0;
+    side2Increment = 0;
+    minTimeStopDepth = 0;
+    int32_t i = 1;
+    while (i < commandWordCount) {
+        const std::string word = ToUpper(CommandWord(i));
+        const int32_t value = ReadInteger(CommandWord(i + 1));
+        if (word == "PONDER") {
+            pondering = true;
+            i += 1;
+            continue;
+        }
+        if (word == "INFINITE") {
+            searchMode = kSearchModeDepth;
+            depthLimit = maxSearchDepth + 1;
+            i += 1;
+            continue;
+        }
+        if (word == "WTIME") {
+            searchMode = kSearchModeClock, side1TimeLeft = value, minTimeStopDepth = 4;
+        } else if (word == "BTIME") {
+            searchMode = kSearchModeClock, side2TimeLeft = value, minTimeStopDepth = 4;
+        } else if (word == "WINC") {
+            searchMode = kSearchModeClock, side1Increment = value, minTimeStopDepth = 4;
+        } else if (word == "BINC") {
+            searchMode = kSearchModeClock, side2Increment = value, minTimeStopDepth = 4;
+        } else if (word == "MOVESTOGO") {
+            searchMode = kSearchModeClock, movesToGo = value, minTimeStopDepth = 4;
+        } else if (word == "DEPTH") {
+            searchMode = kSearchModeDepth, depthLimit = value;
+        } else if (word == "NODES") {
+            searchMode = kSearchModeNodes, nodeLimit = value;
+        } else if (word == "MATE") {
+            // its value is skipped
+        } else if (word == "MOVETIME") {
+            searchMode = kSearchModeMoveTime, moveTimeLimit = value;
+        } else {
+            break;
+        }
+        i += 2;
+    }
+
+    if (!RunSearch) {
+        SendLine("info string GO is not available: this build has no search yet");
+        return;
+    }
+    goActive = true;
+    RunSearch();
+    goActive = false;
+    // A QUIT polled by the search could not release the tables under it.
+    if (quitRequested.load(std::memory_order_acquire)) ReleaseTables();
+}
+
+void HandlePerft() {
+    const int32_t depth = ReadInteger(CommandWord(1));
+    if (depth > kMaxPerftDepth) {
+        // The per-ply arrays that the perft nodes write hold 80 entries.
+        SendLine("info string Perft depth " + IntToString(depth) + " refused: at most 78");
+        return;
+    }
+    perftDepth = depth;
+    RunPerft();
+}
+
+void HandleFileCommand() {
+    if (inputFile != nullptr) {
+        std::fclose(inputFile);
+        inputFile = nullptr;
+        fileInputActive = false;
+    }
+    inputFile = std::fopen("input.txt", "r");
+    if (inputFile != nullptr) fileInputActive = true;
+}
+
+}  // namespace
+
+void ReleaseTables() {
+    ReleasePawnHash();
+    if (tbCacheSize != 0) {
+        delete[] tbCacheBuffer;
+        tbCacheBuffer = nullptr;
+        tbCacheSize = 0;
+    }
 }
 
 void ProcessCommand() {
-    int32_t read = queueReadIndex.load(std::memory_order_relaxed);
-    std::string line = commandQueue[read];
+    const int32_t read = queueReadIndex.load(std::memory_order_relaxed);
+    // Pairs with the producer's release of the write index, so the slot is complete.
+    (void)queueWriteIndex.load(std::memory_order_acquire);
+    const std::string line = commandQueue[read];
     queueReadIndex.store((read + 1) % kCommandQueueSize, std::memory_order_release);
+
+    if (logFile != nullptr) {
+        std::fputs(">>", logFile);
+        std::fputs(line.c_str(), logFile);
+        std::fputc('\n', logFile);
+        std::fflush(logFile);
+        fsync(fileno(logFile));
+    }
+    if (line.empty()) return;
+    commandWords = SplitWords(line);
+    commandWordCount = static_cast<int32_t>(commandWords.size());
+    if (commandWordCount == 0) return;
+    commandName = ToUpper(commandWords[0]);
+    const std::string& name = commandName;
+
+    if (name == "UCI" || name == "KTP") {
+        SendIdentity();
+    } else if (name == "UCINEWGAME" || name == "KTPNEWGAME") {
+        if (ClearForNewGame) ClearForNewGame();
+    } else if (name == "DEBUG") {
+        debugMode = ToUpper(CommandWord(1)) == "ON";
+    } else if (name == "ISREADY") {
+        SendLine("readyok");
+    } else if (name == "SETOPTION") {
+        if (!goActive) HandleSetOption(line);
+    } else if (name == "POSITION" || name == "P") {
+        if (goActive) {
+            if (debugMode) SendLine("info string Cannot process a POSITION command whilst a GO command is active");
+        } else {
+            HandlePosition(line);
+        }
+    } else if (name == "GO") {
+        if (goActive) {
+            if (debugMode) SendLine("info string Cannot process a GO command whilst a GO command is active");
+        } else {
+            HandleGo();
+        }
+    } else if (name == "STOP") {
+        StopRunningSearch();
+    } else if (name == "PONDERHIT") {
+        pondering = false;
+        abortSearch = ponderTimeUp;
+        stopAfterIteration = ponderTimeUp;
+    } else if (name == "QUIT") {
+        quitRequested.store(true, std::memory_order_release);
+        if (goActive) {
+            StopRunningSearch();
+        } else {
+            ReleaseTables();
+        }
+    } else if (name == "-PERFT") {
+        if (!goActive) HandlePerft();
+    } else if (name == "-STOPAFTERITERATION") {
+        stopAfterIteration = true;
+    } else if (name == "-WRITEBOARD") {
+        WriteBoard();
+    } else if (name == "-FILE") {
+        HandleFileCommand();
+    } else if (name == "-SE") {
+        if (!goActive) ShowStaticEvaluation();
+    } else if (name == "-TS1") {
+        if (!goActive) RunEvalSymmetryTest();
+    } else if (name == "-TS2") {
+        if (!goActive) RunEvalMirrorTest();
+    } else {
+        SendLine("info string Unknown command: " + line);
+    }
 }

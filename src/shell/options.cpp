@@ -1,0 +1,144 @@
+// The UCI options: their declarations, "SETOPTION" and the tables they size.
+#include <new>
+
+#include "board/board.h"
+#include "eval/eval.h"
+#include "shell/pending_search.h"
+#include "shell/shell.h"
+
+namespace {
+
+void SendReply(const std::string& text) {
+    if (debugMode) SendLine(text);
+}
+
+// Bounds that keep a reduction from recursing without end or indexing past a table; the reply
+// still names the value as given.
+int32_t BoundReduction(int64_t value) {
+    if (value < 1) return 1;
+    if (value > 99) return 99;
+    return static_cast<int32_t>(value);
+}
+
+void SetHash(const std::string& value) {
+    // The declared range 1..2048 MB; outside it the nearest bound. 64-bit bytes: 2048 MB and
+    // more would wrap in 32 bits.
+    int64_t megabytes = ReadInteger(value);
+    if (megabytes < 1) megabytes = 1;
+    if (megabytes > 2048) megabytes = 2048;
+    const uint64_t bytes = static_cast<uint64_t>(megabytes) * 1048576u;
+    uint32_t entries = 1;
+    while (uint64_t{24} * entries * 2 <= bytes) entries *= 2;
+    const uint32_t allocated = entries;  // TEMPORARY: the tables are sized once the search exists
+    SendReply("info string Transposition tables set to " + value + "MB (" +
+              IntToString(static_cast<int32_t>(2 * allocated)) + " entries)");
+}
+
+void SetNalimovCache(const std::string& value) {
+    if (tbCacheSize != 0) {
+        delete[] tbCacheBuffer;
+        tbCacheBuffer = nullptr;
+        tbCacheSize = 0;
+    }
+    // 64-bit arithmetic, and at most 4095 MB so the size fits its 32-bit word without wrapping
+    // to a small or zero size.
+    int64_t megabytes = ReadInteger(value);
+    if (megabytes < 0) megabytes = 0;
+    if (megabytes > 4095) megabytes = 4095;
+    uint64_t bytes = static_cast<uint64_t>(megabytes) * 1048576u;
+    if (bytes != 0) {
+        tbCacheBuffer = new (std::nothrow) uint8_t[bytes];
+        if (tbCacheBuffer == nullptr) {
+            SendLine("info string Endgame tablebase cache memory could not be allocated!");
+            // Go on with the largest buffer that fits, down to one 8 KB block.
+            while (tbCacheBuffer == nullptr && bytes > 8192) {
+                bytes /= 2;
+                tbCacheBuffer = new (std::nothrow) uint8_t[bytes];
+            }
+        }
+        tbCacheSize = tbCacheBuffer != nullptr ? static_cast<uint32_t>(bytes) : 0;
+    }
+    // The tablebase cache is laid out in the buffer once tablebase probing exists.
+    SendReply("info string Cache set to " + value + "MB");
+}
+
+void SetNalimovPath(const std::string& value) {
+    nalimovPath = value.substr(0, 255);
+    // No tablebase can be registered yet: probing arrives with the tablebase subsystem.
+    tbLargestClass = 0;
+    SendReply("info string No endgame tablebases found");
+}
+
+void SetCheck(bool& flag, const std::string& value, const char* declaredName) {
+    flag = value == "TRUE";
+    SendReply(std::string("info string ") + declaredName + " set to " + FormatBool(flag));
+}
+
+}  // namespace
+
+std::string FormatBool(bool flag) { return flag ? "true" : "false"; }
+
+void SendOptionList() {
+    SendLine("option name Hash type spin default 32 min 1 max 2048");
+    SendLine("option name Ponder type check default false");
+    SendLine("option name Clear Hash type button");
+    SendLine("option name Contempt type spin default 0 min -150 max 150");
+    SendLine("option name NalimovPath type string");
+    SendLine("option name NalimovCache type spin default 1 min 1 max 512");
+    SendLine("option name Use IID type check default true");
+    SendLine("option name IID Reduction type spin default 2 min 1 max 4");
+    SendLine("option name Use Null Move type check default true");
+    SendLine("option name Null Move Reduction type spin default 3 min 1 max 5");
+    SendLine("option name Null Move Verification Reduction type spin default 3 min 1 max 5");
+    SendLine("option name Use EGTB type check default true");
+    SendLine("option name EGTB Piece Limit type spin default 6 min 3 max 6");
+    SendLine("option name Use Transposition Table type check default true");
+    SendLine("option name Use Transposition Table in Quiescence type check default true");
+}
+
+void SetOption(const std::string& name, const std::string& value) {
+    if (name == "HASH") {
+        SetHash(value);
+    } else if (name == "PONDER") {
+        // accepted and ignored
+    } else if (name == "CLEAR HASH") {
+        if (ClearTranspositionTables) ClearTranspositionTables();
+        ClearPawnHash();
+        if (ClearKillers) ClearKillers();
+        if (ClearHistory) ClearHistory();
+        SendReply("info string Hash tables cleared");
+    } else if (name == "CONTEMPT") {
+        contempt = static_cast<int16_t>(ReadInteger(value));
+        SendReply("info string Contempt factor set to " + IntToString(contempt) + " centi-pawns");
+    } else if (name == "NALIMOVPATH") {
+        SetNalimovPath(value);
+    } else if (name == "NALIMOVCACHE") {
+        SetNalimovCache(value);
+    } else if (name == "USE IID") {
+        SetCheck(useIid, value, "Use IID");
+    } else if (name == "IID REDUCTION") {
+        const int32_t n = ReadInteger(value);
+        iidReduction = BoundReduction(n);
+        SendReply("info string IID Reduction set to " + IntToString(n) + " ply");
+    } else if (name == "USE NULL MOVE") {
+        SetCheck(useNullMove, value, "Use Null Move");
+    } else if (name == "NULL MOVE REDUCTION") {
+        const int32_t n = ReadInteger(value);
+        nullMoveReduction = BoundReduction(int64_t{n} + 1);
+        SendReply("info string Null Move Reduction set to " + IntToString(n) + " ply");
+    } else if (name == "NULL MOVE VERIFICATION REDUCTION") {
+        const int32_t n = ReadInteger(value);
+        nullMoveVerificationReduction = BoundReduction(n);
+        SendReply("info string Null Move Verification Reduction set to " + IntToString(n) + " ply");
+    } else if (name == "USE EGTB") {
+        SetCheck(useEgtb, value, "Use EGTB");
+    } else if (name == "EGTB PIECE LIMIT") {
+        const int32_t n = ReadInteger(value);
+        egtbPieceLimit = n;
+        SendReply("info string EGTB Piece Limit set to " + IntToString(n) + " pieces");
+    } else if (name == "USE TRANSPOSITION TABLE") {
+        SetCheck(useTranspositionTable, value, "Use Transposition Table");
+    } else if (name == "USE TRANSPOSITION TABLE IN QUIESCENCE") {
+        SetCheck(useTranspositionTableInQuiescence, value, "Use Transposition Table in Quiescence");
+    }
+}

@@ -1,0 +1,309 @@
+// The position command, "-WRITEBOARD" and "-PERFT" through the real engine.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "support/uci_driver.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+const Lines kStartBoard = {
+    "rnbqkbnr 8", "pppppppp 7", "........ 6", "........ 5", "........ 4",
+    "........ 3", "PPPPPPPP 2", "RNBQKBNR 1", "",           "abcdefgh",
+};
+
+const char* kKiwipete = "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -";
+
+Lines Talk(const std::string& input) { return RunEngine(input); }
+
+TEST(PositionPipe, WriteBoardAtStartUpAndAfterStartpos) {
+    EXPECT_EQ(Talk("-writeboard\n"), kStartBoard);
+    EXPECT_EQ(Talk("position startpos\n-WRITEBOARD\n"), kStartBoard);
+    EXPECT_EQ(Talk("position fen 8/8/8/8/8/8/8/K6k b - -\nposition startpos\n-writeboard\n"), kStartBoard);
+}
+
+TEST(PositionPipe, PerftOfTheStartPosition) {
+    EXPECT_EQ(Talk("-perft 3\n"), (Lines{"20", "400", "8902"}));
+    EXPECT_EQ(Talk("-perft 0\nisready\n"), Lines{"readyok"});
+    EXPECT_EQ(Talk("-perft\nisready\n"), Lines{"readyok"});
+    EXPECT_EQ(Talk("-perft -3\nisready\n"), Lines{"readyok"});
+    // Deeper than the per-ply arrays allow: refused, and nothing is counted.
+    Lines refused = Talk("-perft 79\n-perft 99999999999\nisready\n");
+    ASSERT_EQ(refused.size(), 3u);
+    EXPECT_EQ(refused[0].rfind("info string ", 0), 0u) << refused[0];
+    EXPECT_EQ(refused[1].rfind("info string ", 0), 0u) << refused[1];
+    EXPECT_EQ(refused[2], "readyok");
+}
+
+struct PositionCase {
+    std::string command;   // one or more lines before the check
+    std::string check;     // "-perft N" or "-writeboard"
+    Lines output;          // lines that the two give together
+};
+
+TEST(PositionPipe, PositionCommandCases) {
+    const PositionCase cases[] = {
+        {"position startpos moves e2e4 e7e5", "-perft 2", {"29", "835"}},
+        {"p startpos moves e2e4 e7e5", "-perft 1", {"29"}},
+        {"POSITION STARTPOS MOVES E2E4 E7E5", "-perft 1", {"29"}},
+        {"position startpos moves e2e4 e7e5", "-writeboard",
+         {"rnbqkbnr 8", "pppp.ppp 7", "........ 6", "....p... 5", "....P... 4", "........ 3", "PPPP.PPP 2",
+          "RNBQKBNR 1", "", "abcdefgh"}},
+        {"position fen 8/8/8/8/8/8/8/K6k b - -", "-writeboard",
+         {"........ 8", "........ 7", "........ 6", "........ 5", "........ 4", "........ 3", "........ 2",
+          "K......k 1", "", "abcdefgh"}},
+        {"position fen 8/8/8/8/8/8/8/K6k b - -", "-perft 1", {"3"}},
+        {"position fen 8/8/8/8/8/8/8/K6k B - -", "-perft 1", {"3"}},
+        {"position fen 8/8/8/8/8/8/8/K6k x - -", "-perft 1", {"3"}},
+        {"position fen 8/8/8/8/8/8/8/K6k w - -", "-perft 1", {"3"}},
+        {"position fen 8/8/8/8/8/8/8/K6k", "-perft 1", {"3"}},  // no side field: side 2
+        {"position fen rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1", "-perft 2", {"20", "600"}},
+        // Castling letters in any order and mixed with other characters; case-sensitive.
+        {"position fen r3k2r/8/8/8/8/8/8/R3K2R w Kq -", "-perft 1", {"25"}},
+        {"position fen r3k2r/8/8/8/8/8/8/R3K2R b Kq -", "-perft 1", {"25"}},
+        {"position fen r3k2r/8/8/8/8/8/8/R3K2R w qkQK -", "-perft 1", {"26"}},
+        {"position fen r3k2r/8/8/8/8/8/8/R3K2R w x-KQ? -", "-perft 1", {"26"}},
+        {"position fen r3k2r/8/8/8/8/8/8/R3K2R w kq -", "-perft 1", {"24"}},
+        {"position fen r3k2r/8/8/8/8/8/8/R3K2R w - -", "-perft 1", {"24"}},
+        // Four fields and then "moves": the move list is looked for at word 8 only.
+        {"position fen 8/8/8/8/8/8/8/K6k w - - moves a1a2", "-perft 1", {"3"}},
+        {"position fen 8/8/8/8/8/8/8/K6k w - - 0 1 moves a1a2", "-writeboard",
+         {"........ 8", "........ 7", "........ 6", "........ 5", "........ 4", "........ 3", "K....... 2",
+          ".......k 1", "", "abcdefgh"}},
+        // A bare "position", or an unknown word 1: the board stays.
+        {"position startpos moves e2e4 e7e5\nposition", "-perft 1", {"29"}},
+        {"position startpos moves e2e4 e7e5\nposition nothing moves d2d4", "-perft 1", {"29"}},
+        {"position startpos moves e2e4\nposition startpos moves", "-perft 1", {"20"}},
+        {"position startpos moves e2e4\nposition startpos xyz e2e4", "-perft 1", {"20"}},
+        // Promotion with its letter; en passant; castling by the king's move.
+        {"position fen 8/4P3/8/8/8/8/k7/4K3 w - - 0 1 moves e7e8n", "-writeboard",
+         {"....N... 8", "........ 7", "........ 6", "........ 5", "........ 4", "........ 3", "k....... 2",
+          "....K... 1", "", "abcdefgh"}},
+        {"position fen 4N3/8/8/8/8/8/k7/4K3 b - -", "-perft 2", {"5", "45"}},
+        {"position startpos moves e2e4 a7a6 e4e5 d7d5 e5d6", "-writeboard",
+         {"rnbqkbnr 8", ".pp.pppp 7", "p..P.... 6", "........ 5", "........ 4", "........ 3", "PPPP.PPP 2",
+          "RNBQKBNR 1", "", "abcdefgh"}},
+        {"position fen r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1 moves e1g1 e8c8", "-writeboard",
+         {"..kr...r 8", "........ 7", "........ 6", "........ 5", "........ 4", "........ 3", "........ 2",
+          "R....RK. 1", "", "abcdefgh"}},
+        {std::string("position fen ") + kKiwipete, "-perft 3", {"48", "2039", "97862"}},
+    };
+    for (const PositionCase& c : cases) {
+        EXPECT_EQ(Talk(c.command + "\n" + c.check + "\n"), c.output) << c.command;
+    }
+}
+
+struct RefusalCase {
+    std::string command;
+    std::string check;
+    Lines output;  // after the one "info string" line of the refusal
+};
+
+// Each refused command leaves the position before it, which the check then shows intact.
+TEST(PositionPipe, BadFensChangeNothing) {
+    const std::string before = "position startpos moves e2e4 e7e5\n";
+    const char* fens[] = {
+        "rnbqkbnr/ppppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -",   // rank past file 8
+        "rnbqkbnr/pppppppp/9/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -",    // digit past file 8
+        "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNRR w KQkq -",
+        "k7/8/8/8/8/8/8/8 w - -",                                 // no white king
+        "K7/8/8/8/8/8/8/8 w - -",
+        "kK6/8/8/8/8/8/8/6KK w - -",                              // two white kings
+        "P3k3/8/8/8/8/8/8/4K3 w - -",                             // pawn on rank 8
+        "4k3/8/8/8/8/8/8/p3K3 b - -",                             // pawn on rank 1
+        "4k3/pppppppp/p7/8/8/8/8/4K3 w - -",                      // nine pawns
+        "4k3/pppppppp/qq6/8/8/8/8/4K3 w - -",                     // pawns plus queens above 9
+        "4k3/8/8/8/8/8/PPPPPPPP/RRRKRRR1 w - -",                  // pawns plus rooks above 10
+        "4k3/8/8/8/8/BB6/PPPPPPPP/BBBKB3 w - -",                  // pawns plus bishops above 10
+        "",
+        "garbage",
+    };
+    for (const char* fen : fens) {
+        Lines out = Talk(before + "position fen " + fen + "\n-perft 2\n");
+        ASSERT_EQ(out.size(), 3u) << fen;
+        EXPECT_EQ(out[0].rfind("info string ", 0), 0u) << fen << ": " << out[0];
+        EXPECT_EQ(out[1], "29") << fen;
+        EXPECT_EQ(out[2], "835") << fen;
+    }
+    // The men and the lists at their limits: accepted.
+    EXPECT_EQ(Talk("position fen 4k3/8/8/8/8/QQQQQQQQ/1Q6/4K3 w - -\n-perft 1\n").size(), 1u);
+    EXPECT_EQ(Talk("position fen 4k3/8/8/8/8/N7/PPPPPPPP/N3K3 w - -\n-perft 1\n").size(), 1u);
+    EXPECT_EQ(Talk("position fen nnnnknnn/8/8/8/8/8/8/4K3 w - -\n-perft 1\n").size(), 1u);
+}
+
+TEST(PositionPipe, EnPassantFieldCountsOnlyAfterADoubleStep) {
+    const PositionCase cases[] = {
+        {"position fen 4k3/8/8/3pP3/8/8/8/4K3 w - d6", "-perft 1", {"7"}},
+        {"position fen 4k3/8/8/3pP3/8/8/8/4K3 w - D6", "-perft 1", {"7"}},
+        {"position fen 4k3/8/8/3pP3/8/8/8/4K3 w - d6x", "-perft 1", {"7"}},
+        {"position fen 4k3/8/8/3pP3/8/8/8/4K3 w - -", "-perft 1", {"6"}},
+        // The square the pawn came from is occupied: no double step was just made.
+        {"position fen 4k3/3p4/8/3pP3/8/8/8/4K3 w - d6", "-perft 1", {"6"}},
+        // Wrong rank for the side to move, no pawn beyond, junk texts.
+        {"position fen 4k3/8/8/3pP3/8/8/8/4K3 w - d3", "-perft 1", {"6"}},
+        {"position fen 4k3/8/8/4P3/8/8/8/4K3 w - d6", "-perft 1", {"6"}},
+        {"position fen 4k3/8/3B4/3pP3/8/8/8/4K3 w - d6", "-perft 1", {"13"}},  // passed-over square taken
+        {"position fen 4k3/8/8/3pP3/8/8/8/4K3 w - z9", "-perft 1", {"6"}},
+        {"position fen 4k3/8/8/3pP3/8/8/8/4K3 w - d", "-perft 1", {"6"}},
+        {"position fen 4k3/8/8/3pP3/8/8/8/4K3 w - d0", "-perft 1", {"6"}},
+        {"position fen 4k3/8/8/3pP3/8/8/8/4K3 w - ~~", "-perft 1", {"6"}},
+        // Side 2: a pawn on d4 may take on e3 after e2-e4.
+        {"position fen 4k3/8/8/8/3pP3/8/8/4K3 b - e3", "-perft 1", {"7"}},
+        {"position fen 4k3/8/8/8/3pP3/8/4P3/4K3 b - e3", "-perft 1", {"6"}},
+        {"position fen 4k3/8/8/8/3pP3/8/8/4K3 b - e6", "-perft 1", {"6"}},
+        // A valid square that offers no capture is kept and changes no count.
+        {"position fen rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3", "-perft 1", {"20"}},
+    };
+    for (const PositionCase& c : cases) {
+        EXPECT_EQ(Talk(c.command + "\n" + c.check + "\n"), c.output) << c.command;
+    }
+}
+
+TEST(PositionPipe, IllegalMoveTextEndsTheMoveList) {
+    // The list is played up to the bad text; the position after e2e4 e7e5 has 29 moves.
+    const char* bad[] = {
+        "e1e3", "e2e5", "xyz", "e2", "e2e4q", "g1g3", "e1g1", "a1a1", "i2i4", "e9e8", "0000",
+        "e2e4e2e4", "Nf3", "g1f3x",
+    };
+    for (const char* text : bad) {
+        std::string line = "position startpos moves e2e4 e7e5 " + std::string(text) + " g1f3";
+        Lines out = Talk(line + "\n-perft 1\n");
+        ASSERT_EQ(out.size(), 2u) << line;
+        EXPECT_EQ(out[0].rfind("info string ", 0), 0u) << line;
+        EXPECT_NE(out[0].find(text), std::string::npos) << out[0];
+        EXPECT_EQ(out[1], "29") << line;
+    }
+    // A pawn reaching the last rank needs its promotion letter.
+    Lines promotion = Talk("position fen 8/4P3/8/8/8/8/k7/4K3 w - - 0 1 moves e7e8\n-perft 1\n");
+    ASSERT_EQ(promotion.size(), 2u);
+    EXPECT_EQ(promotion[1], "9");
+    // Moves that leave the own king attacked, and moves of the side not to move.
+    Lines pinned = Talk("position fen 4k3/4r3/8/8/8/8/4B3/4K3 w - - 0 1 moves e2d3\n-perft 1\n");
+    ASSERT_EQ(pinned.size(), 2u);
+    EXPECT_EQ(pinned[1], "4");
+    Lines wrongSide = Talk("position startpos moves e7e5\n-perft 1\n");
+    ASSERT_EQ(wrongSide.size(), 2u);
+    EXPECT_EQ(wrongSide[1], "20");
+    // Castling through check is not a legal move.
+    Lines throughCheck = Talk("position fen 4k3/8/8/8/8/8/5r2/4K2R w K - 0 1 moves e1g1\n-writeboard\n");
+    ASSERT_EQ(throughCheck.size(), 11u);
+    EXPECT_EQ(throughCheck[8], "....K..R 1");
+}
+
+TEST(PositionPipe, LongMoveListsAndLines) {
+    // Knights back and forth, many times: far more moves than one search needs, within a line.
+    std::string line = "position startpos moves";
+    for (int i = 0; i < 240; ++i) line += " g1f3 g8f6 f3g1 f6g8";
+    Lines out = Talk(line + "\n-perft 2\n");
+    EXPECT_EQ(out, (Lines{"20", "400"}));
+    // A line of 20,000 characters: cut, played up to the cut, and the engine still answers.
+    std::string longLine = "position startpos moves";
+    while (longLine.size() < 20000) longLine += " g1f3 g8f6 f3g1 f6g8";
+    Lines longOut = Talk(longLine + "\n-perft 1\nisready\n");
+    ASSERT_GE(longOut.size(), 2u);
+    EXPECT_EQ(longOut.back(), "readyok");
+}
+
+// Thousands of malformed command lines: the engine must neither crash nor hang, and a perft
+// afterwards must still be right. The lines go in small batches, each closed by a marker
+// command whose reply shows that the engine got through the batch.
+TEST(PositionPipe, RandomMalformedCommandsNeverCrash) {
+    std::mt19937 random(20260101);
+    auto pick = [&](int n) { return static_cast<int>(random() % static_cast<uint32_t>(n)); };
+    const char* pieces = "pnbrqkPNBRQK12345678/09xX- ";
+    const char* words[] = {"position", "p", "fen", "startpos", "moves", "-perft", "-writeboard", "debug",
+                           "setoption", "name", "value", "hash", "contempt", "isready", "uci", "stop",
+                           "ponderhit", "ucinewgame", "e2e4", "e7e8q", "a7a8", "e1g1", "w", "b", "-", "KQkq"};
+    auto randomLine = [&]() {
+        std::string line;
+        switch (pick(8)) {
+        case 0: {  // a random placement
+            line = "position fen ";
+            int length = pick(80);
+            for (int i = 0; i < length; ++i) line += pieces[pick(28)];
+            line += pick(2) ? " w " : " b ";
+            line += pick(2) ? "KQkq " : "- ";
+            const char* ep[] = {"-", "e3", "d6", "a9", "z", "h6", "a3", "e"};
+            line += ep[pick(8)];
+            if (pick(2)) line += " 0 1 moves e2e4 e7e5 d2d4";
+            break;
+        }
+        case 1: {  // a known position with random move texts
+            line = pick(2) ? "position startpos moves" : std::string("position fen ") + kKiwipete + " 0 1 moves";
+            int count = pick(30);
+            for (int i = 0; i < count; ++i) {
+                std::string move;
+                move += static_cast<char>('a' + pick(9));
+                move += static_cast<char>('0' + pick(10));
+                move += static_cast<char>('a' + pick(9));
+                move += static_cast<char>('0' + pick(10));
+                if (pick(5) == 0) move += "qrbnx"[pick(5)];
+                line += " " + move;
+            }
+            break;
+        }
+        case 2: {  // random words
+            int count = 1 + pick(12);
+            for (int i = 0; i < count; ++i) line += std::string(words[pick(26)]) + (pick(4) ? " " : "\t");
+            break;
+        }
+        case 3: {  // random bytes, control characters included
+            int length = pick(60);
+            for (int i = 0; i < length; ++i) {
+                char c = static_cast<char>(1 + pick(255));
+                if (c == '\n') c = ' ';
+                line += c;
+            }
+            break;
+        }
+        case 4:  // a long line
+            line = std::string(words[pick(26)]) + " " + std::string(static_cast<size_t>(9000 + pick(12000)), 'e');
+            break;
+        case 5:
+            line = "-perft " + std::to_string(pick(3) - 1);
+            break;
+        case 6: {
+            const char* options[] = {"Hash", "Contempt", "IID Reduction", "Null Move Reduction", "Use IID",
+                                     "NalimovCache", "EGTB Piece Limit", "Clear Hash"};
+            line = "setoption name " + std::string(options[pick(8)]) + " value ";
+            line += std::to_string(pick(16) - 4);  // keeps "Hash" small: the test stays fast
+            break;
+        }
+        default:
+            line = pick(2) ? "-writeboard" : "position startpos moves e2e4 e7e5 g1f3";
+        }
+        if (pick(10) == 0) line += "\r";
+        return line;
+    };
+
+    UciDriver engine;
+    int lines = 0;
+    for (int batch = 0; lines < 3000; ++batch) {
+        // Well below the pipe's capacity, so neither side can block the other while writing.
+        size_t bytes = 0;
+        for (int i = 0; i < 20 && bytes < 16000; ++i, ++lines) {
+            std::string line = randomLine();
+            bytes += line.size() + 1;
+            engine.Send(line);
+        }
+        const std::string marker = "sync" + std::to_string(batch);
+        engine.Send(marker);
+        std::vector<std::string> out = engine.ReadUntil("info string Unknown command: " + marker, 20000);
+        ASSERT_FALSE(out.empty());
+        ASSERT_EQ(out.back(), "info string Unknown command: " + marker) << "batch " << batch;
+    }
+    engine.Send("debug off");
+    engine.Send(std::string("position fen ") + kKiwipete);
+    engine.Send("-perft 2");
+    engine.Send("isready");
+    EXPECT_EQ(engine.ReadUntil("readyok"), (Lines{"48", "2039", "readyok"}));
+    engine.CloseInput();
+    EXPECT_EQ(engine.Wait(10000), 0);
+}
+
+}  // namespace
