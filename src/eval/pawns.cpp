@@ -53,7 +53,7 @@ constexpr float passedPawnRankWeight[9] = {0.0f, 0.0f, 0.0f, 0.0f, 0.1f, 0.3f, 0
 
 // By piece code + 7: 5 for every enemy knight, bishop, rook, queen and king.
 constexpr int16_t side1PawnAttackBonus[16] = {5, 5, 5, 5, 5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-constexpr int16_t side2PawnAttackBonus[16] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 5, 5, 5, 5, 5, 0, 0};
+constexpr int16_t side2PawnAttackBonus[16] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 5, 5, 5, 5, 5, 0};
 
 inline int32_t Trunc(double value) { return static_cast<int32_t>(value); }
 
