@@ -25,7 +25,5 @@ inline void StoreEntry(int8_t depth, int16_t score, uint8_t flags, int32_t ply) 
 }
 template <int Us>
 inline bool PseudoLegal(int32_t from, int32_t to, uint8_t flags) {
-    const PackedMove move = from | to << 8 | flags << 16;
-    if constexpr (Us == 1) return MoveIsPseudoLegalSide1(move);
-    else return MoveIsPseudoLegalSide2(move);
+    return MoveIsPseudoLegal<Us>(from, to, flags);
 }

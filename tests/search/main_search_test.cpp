@@ -1,0 +1,155 @@
+// Main-search nodes, the draw rules and the root ordering, called directly on set-up positions.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "board/board.h"
+#include "search/search.h"
+#include "shell/shell.h"
+
+namespace {
+
+// The engine's start-up once, then a position and the go handler's preparation through a
+// one-ply search, so that material words, keys and the tables are as a search leaves them.
+void SetPositionCommand(const std::string& command) {
+    static bool started = false;
+    if (!started) {
+        InitEngine();
+        if (side1TranspositionTable == nullptr) {
+            AllocateTranspositionTables(1 << 16);
+            ForceClearTranspositionTables();
+        }
+        started = true;
+    }
+    HandlePosition(command);
+    searchMode = kSearchModeDepth;
+    depthLimit = 1;
+    testing::internal::CaptureStdout();
+    RunSearch();
+    testing::internal::GetCapturedStdout();
+    pvRowIndex = 0;
+    moveListTop = 0;
+    abortSearch = false;
+}
+
+void SetPosition(const std::string& fen) { SetPositionCommand("position fen " + fen); }
+
+int32_t CheckerOfSideToMove() {
+    return sideToMove == 1 ? SquareAttackedBySide2(side1KingSquare) : SquareAttackedBySide1(side2KingSquare);
+}
+
+int16_t SearchSideToMove(int16_t alpha, int16_t beta, int32_t depth, int32_t ply) {
+    checkerBySearchPly[ply] = CheckerOfSideToMove();
+    return sideToMove == 1 ? SearchSide1(alpha, beta, depth, ply, 0, 1) : SearchSide2(alpha, beta, depth, ply, 0, 1);
+}
+
+TEST(MainSearch, NodeBeyondThePlyLimitReturnsBetaWithoutANode) {
+    SetPosition("r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3");
+    const uint64_t nodes = nodeCount;
+    pvTable[pvRowIndex + 81] = 1234;
+    EXPECT_EQ(SearchSideToMove(-50, 50, 3, 78), 50);
+    EXPECT_EQ(nodeCount, nodes);
+    EXPECT_EQ(pvTable[pvRowIndex + 81], -1);
+    EXPECT_EQ(moveListTop, 0);
+}
+
+// Mated at ply p scores p - 10000; stalemated scores the draw value of the side to move.
+TEST(MainSearch, MateAndStalemateValues) {
+    struct Case {
+        std::string fen;
+        int32_t ply;
+        int16_t draw;
+        int16_t expected;
+    };
+    const std::vector<Case> cases = {
+        {"R5k1/5ppp/8/8/8/8/8/6K1 b - - 0 1", 5, 0, 5 - 10000},
+        {"6k1/8/8/8/8/8/5PPP/3r2K1 w - - 0 1", 4, 0, 4 - 10000},
+        {"7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", 3, 37, -37},
+        {"8/8/8/8/8/6k1/5q2/7K w - - 0 1", 6, 37, 37},
+    };
+    for (const auto& c : cases) {
+        SetPosition(c.fen);
+        drawScore = c.draw;
+        const int32_t rowBefore = pvRowIndex;
+        const int32_t historyBefore = historyPly;
+        EXPECT_EQ(SearchSideToMove(-20000, 20000, 2, c.ply), c.expected) << c.fen;
+        EXPECT_EQ(pvRowIndex, rowBefore);
+        EXPECT_EQ(historyPly, historyBefore);
+        EXPECT_EQ(moveListTop, 0);
+    }
+}
+
+TEST(MainSearch, MateDistanceBoundsEndTheNodeAtOnce) {
+    SetPosition("r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3");
+    const uint64_t nodes = nodeCount;
+    // Nothing can score above 9999 - ply, so an alpha there is already the answer.
+    EXPECT_EQ(SearchSideToMove(9999 - 6, 20000, 4, 6), 9999 - 6);
+    // Nor below ply - 9998 when not in check.
+    EXPECT_EQ(SearchSideToMove(-20000, 6 - 9998, 4, 6), 6 - 9998);
+    EXPECT_EQ(nodeCount, nodes);
+}
+
+TEST(MainSearch, SearchFindsTheWinningCapture) {
+    // The queen takes the undefended rook.
+    SetPosition("4k3/8/8/3r4/8/8/3Q4/4K3 w - - 0 1");
+    drawScore = 0;
+    const int16_t score = SearchSideToMove(-20000, 20000, 3, 2);
+    EXPECT_GT(score, 800);
+    EXPECT_EQ(pvTable[pvRowIndex] & 0xFFFF, 24 | 54 << 8);  // d2 takes d5
+}
+
+// Positions of the game count for repetitions; one earlier occurrence is a draw.
+TEST(DrawRules, RepetitionOfAGamePosition) {
+    SetPositionCommand("position startpos moves g1f3 g8f6 f3g1 f6g8 g1f3");
+    EXPECT_TRUE(IsDrawAfterMove<1>(0));
+    SetPositionCommand("position startpos moves g1f3 g8f6 f3g1");
+    EXPECT_FALSE(IsDrawAfterMove<1>(0));
+    // An irreversible move ends the look back; the positions after it still count.
+    SetPositionCommand("position startpos moves g1f3 g8f6 f3g1 f6g8 e2e4 b8c6 g1f3 c6b8 f3g1 b8c6");
+    EXPECT_TRUE(IsDrawAfterMove<2>(0));
+    SetPositionCommand("position startpos moves g1f3 g8f6 f3g1 f6g8 e2e4");
+    EXPECT_FALSE(IsDrawAfterMove<1>(kFlagPawnMove));
+    // Bare kings are a draw by material whatever the history.
+    SetPosition("4k3/8/8/8/8/8/8/4K3 w - - 0 1");
+    EXPECT_TRUE(IsDrawAfterMove<1>(kFlagPawnMove));
+}
+
+TEST(DrawRules, HundredReversiblePliesWithoutRepetition) {
+    SetPosition("r3k3/8/8/8/8/8/8/R3K3 w - - 0 1");
+    const uint64_t savedKey = hashKey;
+    hashKey = 0xABCDEF00ull;
+    for (int32_t plies : {99, 100, 101}) {
+        moveHistory[0] = kHistoryMarker;
+        for (int32_t h = 1; h <= plies; ++h) {
+            moveHistory[h] = 11 | 12 << 8;  // a reversible rook move
+            keyHistory[h] = 1000 + static_cast<uint32_t>(h);
+        }
+        historyPly = plies;
+        EXPECT_EQ(IsDrawAfterMove<1>(0), plies >= 100) << plies;
+        moveHistory[plies - 30] = 11 | 12 << 8 | kFlagCapture << 16;
+        EXPECT_FALSE(IsDrawAfterMove<1>(0)) << plies;
+    }
+    hashKey = savedKey;
+    historyPly = 0;
+}
+
+// The root order between iterations: highest key first, equal keys in their previous order.
+TEST(RootOrder, SortByKeyKeepsEqualKeysInOrder) {
+    const std::vector<float> keys = {1.0f, 5.0f, 5.0f, -3.0f, 7.5f, 1.0f};
+    rootMoveCount = static_cast<int32_t>(keys.size());
+    for (size_t i = 0; i < keys.size(); ++i) {
+        rootMoveList[i] = MoveListEntry{};
+        rootMoveList[i].from = static_cast<int8_t>(i + 11);
+        rootMoveKeys[i] = keys[i];
+    }
+    SortRootMoves();
+    const std::vector<int> order = {15, 12, 13, 11, 16, 14};
+    const std::vector<float> sortedKeys = {7.5f, 5.0f, 5.0f, 1.0f, 1.0f, -3.0f};
+    for (size_t i = 0; i < order.size(); ++i) {
+        EXPECT_EQ(rootMoveList[i].from, order[i]) << i;
+        EXPECT_EQ(rootMoveKeys[i], sortedKeys[i]) << i;
+    }
+}
+
+}  // namespace
