@@ -1,6 +1,7 @@
 // Perft nodes: every depth of one walk counted with the searches' own generators, make and
 // legality test.
 #include "board/board.h"
+#include "board/makemove_impl.h"
 #include "board/sides.h"
 
 int32_t perftDepth;
@@ -42,14 +43,14 @@ void Perft(int32_t depth) {
         record.moverIndex = entry.moverIndex;
         record.victimIndex =
             entry.victimIndex == -1 ? static_cast<int8_t>(FindPieceIndex<Them>(entry.to)) : entry.victimIndex;
-        MakeMove<Us>(record);
+        makemove::Make<Us, makemove::kFull>(record);
         if (SquareAttackedBy<Them>(KingSquare<Us>()) == 0) {
             perftCounts[depth] += 1;
             enPassantByPly[historyPly] = record.newEnPassantSquare;
             checkerBySearchPly[depth + 1] = SquareAttackedBy<Us>(KingSquare<Them>());
             if (depth < perftDepth) Perft<Them>(depth + 1);
         }
-        UnmakeMove<Us>(record);
+        makemove::Unmake<Us, makemove::kFull>(record);
     }
 
     historyPly -= 1;
