@@ -6,10 +6,8 @@
 #include "eval/eval.h"
 #include "eval/eval_tables.h"
 #include "platform/platform.h"
+#include "search/search.h"
 #include "shell/shell.h"
-
-// TEMPORARY until src/search/search.h lands: the transposition tables belong to the search.
-void ClearTranspositionTables() __attribute__((weak));
 
 namespace {
 
@@ -24,7 +22,7 @@ void SendValue(const char* name, int32_t value) {
 // Counts, material words and castling state of the test position, its four material lines and
 // the evaluation with its breakdown.
 void PrepareAndEvaluate() {
-    if (ClearTranspositionTables) ClearTranspositionTables();
+    ClearTranspositionTables();
     ClearPawnHash();
     // The test position's pawn key is not computed: with the table just emptied this key misses.
     pawnHashKey = ~0ull;

@@ -104,16 +104,20 @@ inline std::string MirrorFen(const std::string& fen) {
                                                                    : static_cast<char>(std::toupper(c));
         }
     }
+    // Each right passes to the other colour: white's K becomes black's k and so on.
+    static const char kRights[4][2] = {{'K', 'k'}, {'Q', 'q'}, {'k', 'K'}, {'q', 'Q'}};
     std::string rights;
-    for (char c : std::string("KQkq")) {
-        const char swapped = std::isupper(static_cast<unsigned char>(c)) ? static_cast<char>(std::tolower(c))
-                                                                         : static_cast<char>(std::toupper(c));
-        if (castling.find(swapped) != std::string::npos) rights += c;
+    for (const auto& right : kRights) {
+        if (castling.find(right[1]) != std::string::npos) rights.push_back(right[0]);
     }
-    if (rights.empty()) rights = "-";
-    std::string mirroredEp = "-";
-    if (ep.size() == 2) mirroredEp = std::string(1, ep[0]) + static_cast<char>('1' + '8' - ep[1]);
-    return mirrored + (side == "b" ? " w " : " b ") + rights + " " + mirroredEp;
+    if (rights.empty()) rights.push_back('-');
+    std::string mirroredEp = ep;
+    if (mirroredEp.size() == 2) mirroredEp[1] = static_cast<char>('1' + '8' - ep[1]);
+    mirrored += side == "b" ? " w " : " b ";
+    mirrored += rights;
+    mirrored += ' ';
+    mirrored += mirroredEp;
+    return mirrored;
 }
 
 // Everything `action` writes to standard output, as lines.
