@@ -45,7 +45,7 @@ bool CastlingIsPossible(int32_t from, int32_t to, uint8_t flags) {
 template <int Us>
 bool PawnMoveIsPossible(int32_t from, int32_t to, uint8_t flags) {
     constexpr int32_t step = PawnStep<Us>;
-    if (!(flags & kFlagPawnMove)) return false;
+    if (!(flags & kFlagPawnMove) || (flags & kFlagCastling)) return false;
     const bool fromSeventh = Us == 1 ? from >= 71 : from <= 28;
     const bool fromSecond = Us == 1 ? from <= 28 : from >= 71;
     const uint8_t promotion = flags & kFlagPromotion;
