@@ -73,6 +73,8 @@ const std::vector<HandCase> kHandCases = {
      {{"side2KingScoreOpening", -144 - 87 + 51}}},
     {"king attack: five attackers of weight 5 cost 93", "6k1/8/4NB1N/3B1N2/8/8/8/K7 w - -",
      {{"side2KingScoreOpening", -144 - 93 + 51}}},
+    {"sixteen attackers read the last entry of the scale (1.0)", "8/2NNNNN1/2NNNNN1/2BBkBB1/2BB4/8/8/K7 w - -",
+     {{"side2KingScoreOpening", -144 - 320 - 30}}},
     {"shelter of f2, g2, h2 in front of a king on g1 totals 0 and counts as 11", "4k3/8/8/8/8/8/5PPP/6K1 w - -",
      {{"side1KingScoreOpening", -11 + 51}}},
     {"king on e1 that may still castle short takes the better king-side shelter",
