@@ -3,7 +3,7 @@
 
 #include "board/board.h"
 #include "eval/eval.h"
-#include "shell/pending_search.h"
+#include "search/search.h"
 #include "shell/shell.h"
 
 const std::string& CommandWord(int32_t index) {
@@ -42,7 +42,9 @@ void HandleSetOption(const std::string& line) {
     }
 }
 
-void HandleGo() {
+}  // namespace
+
+void ParseGoWords() {
     pondering = false;
     stopRequested = false;
     movesToGo = 0;
@@ -87,11 +89,12 @@ void HandleGo() {
         }
         i += 2;
     }
+}
 
-    if (!RunSearch) {
-        SendLine("info string GO is not available: this build has no search yet");
-        return;
-    }
+namespace {
+
+void HandleGo() {
+    ParseGoWords();
     goActive = true;
     RunSearch();
     goActive = false;
@@ -123,6 +126,7 @@ void HandleFileCommand() {
 }  // namespace
 
 void ReleaseTables() {
+    ReleaseTranspositionTables();
     ReleasePawnHash();
     if (tbCacheSize != 0) {
         delete[] tbCacheBuffer;
@@ -155,7 +159,7 @@ void ProcessCommand() {
     if (name == "UCI" || name == "KTP") {
         SendIdentity();
     } else if (name == "UCINEWGAME" || name == "KTPNEWGAME") {
-        if (ClearForNewGame) ClearForNewGame();
+        ClearForNewGame();
     } else if (name == "DEBUG") {
         debugMode = ToUpper(CommandWord(1)) == "ON";
     } else if (name == "ISREADY") {

@@ -3,7 +3,7 @@
 
 #include "board/board.h"
 #include "eval/eval.h"
-#include "shell/pending_search.h"
+#include "search/search.h"
 #include "shell/shell.h"
 
 namespace {
@@ -21,15 +21,14 @@ int32_t BoundReduction(int64_t value) {
 }
 
 void SetHash(const std::string& value) {
-    // The declared range 1..2048 MB; outside it the nearest bound. 64-bit bytes: 2048 MB and
-    // more would wrap in 32 bits.
-    int64_t megabytes = ReadInteger(value);
-    if (megabytes < 1) megabytes = 1;
-    if (megabytes > 2048) megabytes = 2048;
-    const uint64_t bytes = static_cast<uint64_t>(megabytes) * 1048576u;
-    uint32_t entries = 1;
-    while (uint64_t{24} * entries * 2 <= bytes) entries *= 2;
-    const uint32_t allocated = entries;  // TEMPORARY: the tables are sized once the search exists
+    // Outside 1..2048 MB the nearest bound, in 64-bit bytes (2048 MB would wrap in 32 bits).
+    const uint32_t entries = TtEntriesForHashMegabytes(ReadInteger(value));
+    if (!AllocateTranspositionTables(entries)) {
+        // The tables work on at the largest halved size that fitted.
+        SendLine("info string Transposition table memory could not be allocated!");
+    }
+    ForceClearTranspositionTables();
+    const uint32_t allocated = ttEntryCount;
     SendReply("info string Transposition tables set to " + value + "MB (" +
               IntToString(static_cast<int32_t>(2 * allocated)) + " entries)");
 }
@@ -102,10 +101,10 @@ void SetOption(const std::string& name, const std::string& value) {
     } else if (name == "PONDER") {
         // accepted and ignored
     } else if (name == "CLEAR HASH") {
-        if (ClearTranspositionTables) ClearTranspositionTables();
+        ClearTranspositionTables();
         ClearPawnHash();
-        if (ClearKillers) ClearKillers();
-        if (ClearHistory) ClearHistory();
+        ClearKillers();
+        ClearHistory();
         SendReply("info string Hash tables cleared");
     } else if (name == "CONTEMPT") {
         contempt = static_cast<int16_t>(ReadInteger(value));

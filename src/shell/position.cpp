@@ -3,7 +3,7 @@
 
 #include "board/board.h"
 #include "board/sides.h"
-#include "shell/pending_search.h"
+#include "search/search.h"
 #include "shell/shell.h"
 
 namespace {
@@ -153,7 +153,7 @@ void HandlePosition(const std::string& line) {
         sideToMove = 1;
         const std::string& placement = words[2];
         if (placement != lastFenPlacement) {
-            if (ClearForNewGame) ClearForNewGame();
+            ClearForNewGame();
             lastFenPlacement = placement;
         }
         std::memcpy(board, scratch, sizeof board);

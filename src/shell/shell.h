@@ -62,6 +62,8 @@ extern bool debugMode;
 const std::string& CommandWord(int32_t index);
 
 void ProcessCommand();
+// Sets the search mode and limits from the words of a GO line (the search then runs on them).
+void ParseGoWords();
 // Writes the text and a line end in one write to standard output, and copies it to the log.
 void SendLine(const std::string& text);
 std::string ToUpper(const std::string& text);

@@ -3,8 +3,12 @@
 
 #include "board/board.h"
 #include "eval/eval.h"
-#include "shell/pending_search.h"
+#include "search/search.h"
 #include "shell/shell.h"
+
+namespace {
+constexpr uint32_t kStartTtEntryCount = 1048576;  // 12 MB per table
+}  // namespace
 
 void InitEngine() {
     debugMode = false;
@@ -32,17 +36,29 @@ void InitEngine() {
     searchMode = kSearchModeStartUp;
     nodeLimit = 10000;
 
+    for (PackedMove& entry : pvTable) entry = -1;
 
     // The table builders read the border of the board set above.
     InitAttackTables();
     InitSquareRuleTable();
     InitZobristKeys();
 
+    ttAge = 0;
+    ttEntryCount = kStartTtEntryCount;
+    ttIndexMask = kStartTtEntryCount - 1;
+    // Left uncleared: the new-game clear below clears both tables.
+    if (!AllocateTranspositionTables(kStartTtEntryCount)) {
+        // The tables work on at the largest halved size that fitted.
+        SendLine("info string Transposition table memory could not be allocated!");
+    }
 
     if (AllocatePawnHash()) ClearPawnHash();
 
     tbCacheSize = 0;
     tbLargestClass = 0;
 
-    if (ClearForNewGame) ClearForNewGame();
+    InitHistoryBonus();
+
+    ClearForNewGame();
+    pendingInfoLine.clear();
 }

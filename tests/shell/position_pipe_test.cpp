@@ -221,7 +221,36 @@ TEST(PositionPipe, RandomMalformedCommandsNeverCrash) {
                            "ponderhit", "ucinewgame", "e2e4", "e7e8q", "a7a8", "e1g1", "w", "b", "-", "KQkq"};
     auto randomLine = [&]() {
         std::string line;
-        switch (pick(8)) {
+        switch (pick(9)) {
+        case 8: {  // eight ranks of random men, kings mostly right, then a short perft
+            std::string placement;
+            for (int rank = 0; rank < 8; ++rank) {
+                if (rank > 0) placement += '/';
+                int empty = 0;
+                for (int file = 0; file < 8; ++file) {
+                    if (pick(4) == 0) {
+                        if (empty > 0) placement += static_cast<char>('0' + empty);
+                        empty = 0;
+                        placement += "PNBRQpnbrq"[pick(10)];
+                    } else {
+                        ++empty;
+                    }
+                }
+                if (empty > 0) placement += static_cast<char>('0' + empty);
+            }
+            // Kings replace the first men of ranks 1 and 8 (sometimes missing or doubled).
+            for (char king : {'K', 'k'}) {
+                int count = pick(8) == 0 ? pick(3) : 1;
+                for (int k = 0; k < count; ++k) {
+                    size_t at = king == 'K' ? placement.rfind('/') + 1 + static_cast<size_t>(k) : static_cast<size_t>(k);
+                    if (at < placement.size() && placement[at] != '/') placement[at] = king;
+                }
+            }
+            const char* ep[] = {"-", "a3", "b6", "c3", "d6", "e3", "f6", "g3", "h6"};
+            line = "position fen " + placement + (pick(2) ? " w " : " b ") + (pick(2) ? "KQkq " : "- ") +
+                   ep[pick(9)] + "\n-perft 2";
+            break;
+        }
         case 0: {  // a random placement
             line = "position fen ";
             int length = pick(80);
