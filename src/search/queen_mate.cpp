@@ -20,10 +20,9 @@ inline bool Safe(int32_t contact) {
     return QueenContactIsSafe<Us>(contact);
 }
 
-// Candidate contact squares around a king on the far rank of side Us's opponent, by offsets from
-// the king: straight ahead, then the two sides each with the flight square it leaves open. Side
-// 2's rank rule is not the vertical mirror of side 1's: its pairs of squares are taken the other
-// way round, as the detector has always done.
+// Candidate contact squares around a king on its own back rank, by offsets from the king: straight
+// ahead, then each side square when the flight square it leaves open is closed, and the diagonal
+// beyond it when a second one is. Side 2 tries the two sides in the other order.
 struct RankRule {
     int32_t ahead;
     int32_t firstOpen, firstSide, firstOpen2, firstDiagonal;
