@@ -228,4 +228,14 @@ TEST(PawnTable, ClearEmptiesEveryEntryAfterFewOrManyWrites) {
     }
 }
 
+TEST(PawnTable, EvaluationWithoutATableComputesEveryStructure) {
+    const auto withTable = BreakdownOf("7k/8/8/4PK2/8/8/8/8 w - -");
+    ReleasePawnHash();
+    ClearPawnHash();  // must not touch a table that does not exist
+    const auto without = BreakdownOf("7k/8/8/4PK2/8/8/8/8 w - -");
+    ASSERT_TRUE(AllocatePawnHash());
+    ClearPawnHash();
+    EXPECT_EQ(without.values, withTable.values);
+}
+
 }  // namespace
