@@ -145,8 +145,6 @@ struct PieceAccumulators {
 
 inline void AddTo(int16_t& score, int32_t value) { score = static_cast<int16_t>(score + value); }
 
-inline const int16_t* KnightMobility(int us) { return us == 1 ? side1KnightMobility : side2KnightMobility; }
-
 // Empty squares crossed before the first non-empty one, plus the table value of that square.
 inline int32_t RayMobility(int32_t s, int32_t step, const int16_t* table) {
     int32_t count = 0;
@@ -204,7 +202,7 @@ bool SeventhRankTarget() {
 template <int Us>
 void ScoreKnights(PieceAccumulators& a) {
     constexpr int8_t kOwnPawn = static_cast<int8_t>(2 * Sign<Us>);
-    const int16_t* mobility = KnightMobility(Us);
+    const int16_t* mobility = Us == 1 ? side1KnightMobility : side2KnightMobility;
     const int32_t king = KingSquare<Them<Us>>();
     const int32_t* list = KnightList<Us>();
     const int32_t length = KnightListLength<Us>();
