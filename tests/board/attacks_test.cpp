@@ -188,3 +188,80 @@ TEST(QueenContactIsSafe, OnlyTheFirstQueenSlotCounts) {
 }
 
 }  // namespace
+
+namespace {
+
+// The attack test as the from-to tables state it, for comparison with the fast one.
+template <int Us>
+int32_t ReferenceAttacker(int32_t s) {
+    constexpr int Sg = Us == 1 ? 1 : -1;
+    if (board[s - Sg * 9] == Sg * 2) return s - Sg * 9;
+    if (board[s - Sg * 11] == Sg * 2) return s - Sg * 11;
+    for (int32_t i = 0; i < KnightListLength<Us>(); ++i) {
+        if (knightDelta[KnightList<Us>()[i]][s] != 0) return KnightList<Us>()[i];
+    }
+    auto slider = [s](const int32_t* list, int32_t length, int8_t (*direction)[256]) {
+        for (int32_t i = 0; i < length; ++i) {
+            const int32_t d = direction[list[i]][s];
+            if (d == 0) continue;
+            int32_t t = list[i] + d;
+            while (t != s && board[t] == 0) t += d;
+            if (t == s) return list[i] + 256;
+        }
+        return 0;
+    };
+    int32_t code = slider(BishopList<Us>(), BishopListLength<Us>(), bishopDirection);
+    if (code == 0) code = slider(RookList<Us>(), RookListLength<Us>(), rookDirection);
+    if (code == 0) code = slider(QueenList<Us>(), QueenListLength<Us>(), queenDirection);
+    if (code == 0 && kingDelta[KingSquare<Us>()][s] != 0) code = KingSquare<Us>();
+    return code;
+}
+
+// Puts a vacated slot (square 0) at a random place of a list that has room for it.
+void InsertVacatedSlot(int32_t* list, int32_t& length, int32_t capacity, uint32_t& seed) {
+    if (length >= capacity) return;
+    seed = seed * 1664525u + 1013904223u;
+    const int32_t at = static_cast<int32_t>((seed >> 16) % static_cast<uint32_t>(length + 1));
+    for (int32_t i = length; i > at; --i) list[i] = list[i - 1];
+    list[at] = 0;
+    ++length;
+}
+
+TEST(AttackCodes, AgreeWithTheFromToTablesOnRandomPositions) {
+    uint32_t seed = 12345;
+    auto next = [&seed](uint32_t n) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 16) % n;
+    };
+    const int8_t kinds[] = {2, 3, 4, 5, 6, 4, 5, 6, 3, 5};
+    for (int round = 0; round < 3000; ++round) {
+        board_test::SetFen("8/8/8/8/8/8/8/8 w - -");
+        int32_t placed = 0;
+        const int32_t men = 2 + static_cast<int32_t>(next(24));
+        while (placed < men) {
+            const int32_t s = 10 * (1 + static_cast<int32_t>(next(8))) + 1 + static_cast<int32_t>(next(8));
+            if (board[s] != 0) continue;
+            int8_t code = placed < 2 ? 7 : kinds[next(10)];
+            if (code == 2 && (s < 21 || s > 78)) continue;
+            board[s] = static_cast<int8_t>(placed == 1 || (placed > 1 && next(2)) ? -code : code);
+            ++placed;
+        }
+        RebuildPieceLists();
+        if (side1PawnListLength > 8 || side2PawnListLength > 8 || side1QueenListLength > 9 ||
+            side2QueenListLength > 9) {
+            continue;
+        }
+        InsertVacatedSlot(side1KnightList, side1KnightListLength, 10, seed);
+        InsertVacatedSlot(side2BishopList, side2BishopListLength, 10, seed);
+        InsertVacatedSlot(side1RookList, side1RookListLength, 10, seed);
+        InsertVacatedSlot(side2QueenList, side2QueenListLength, 9, seed);
+        InsertVacatedSlot(side1QueenList, side1QueenListLength, 9, seed);
+        for (int32_t s = 11; s <= 88; ++s) {
+            if (board[s] == 1) continue;
+            ASSERT_EQ(SquareAttackedBySide1(s), ReferenceAttacker<1>(s)) << "round " << round << " square " << s;
+            ASSERT_EQ(SquareAttackedBySide2(s), ReferenceAttacker<2>(s)) << "round " << round << " square " << s;
+        }
+    }
+}
+
+}  // namespace
