@@ -280,7 +280,6 @@ void ScoreRooks(PieceAccumulators& a) {
     const int32_t ownKing = KingSquare<Us>();
     const uint8_t ownPawnless = Us == 1 ? side1PawnlessFiles : side2PawnlessFiles;
     const uint8_t enemyPawnless = Us == 1 ? side2PawnlessFiles : side1PawnlessFiles;
-    const bool seventhTarget = SeventhRankTarget<Us>();
     const int32_t* list = RookList<Us>();
     const int32_t length = RookListLength<Us>();
     for (int32_t i = 0; i < length; ++i) {
@@ -302,7 +301,7 @@ void ScoreRooks(PieceAccumulators& a) {
             AddTo(a.rookOpening[Us], -50);
             AddTo(a.rookEndgame[Us], -50);
         }
-        if (RelativeRank<Us>(rankOf[s]) == 7 && seventhTarget) {
+        if (RelativeRank<Us>(rankOf[s]) == 7 && SeventhRankTarget<Us>()) {
             AddTo(a.rookOpening[Us], 20);
             AddTo(a.rookEndgame[Us], 40);
         }
@@ -337,7 +336,6 @@ void ScoreRooks(PieceAccumulators& a) {
 template <int Us>
 void ScoreQueens(PieceAccumulators& a) {
     const int32_t king = KingSquare<Them<Us>>();
-    const bool seventhTarget = SeventhRankTarget<Us>();
     const int32_t* list = QueenList<Us>();
     const int32_t length = QueenListLength<Us>();
     for (int32_t i = 0; i < length; ++i) {
@@ -347,7 +345,7 @@ void ScoreQueens(PieceAccumulators& a) {
         const int32_t t = 10 - std::abs(rankOf[s] - rankOf[king]) - std::abs(fileOf[s] - fileOf[king]);
         AddTo(a.queenOpening[Us], t);
         AddTo(a.queenEndgame[Us], t);
-        if (RelativeRank<Us>(rankOf[s]) == 7 && seventhTarget) {
+        if (RelativeRank<Us>(rankOf[s]) == 7 && SeventhRankTarget<Us>()) {
             AddTo(a.queenOpening[Us], 10);
             AddTo(a.queenEndgame[Us], 20);
         }
