@@ -4,31 +4,6 @@
 
 using namespace makemove;
 
-namespace {
-
-// Scans stop at the list's high-water mark; a square not found gives slot 0, which every list
-// has, so a caller's write through it stays inside the list.
-inline int32_t FindSlot(const int32_t* list, int32_t length, int32_t square) {
-    for (int32_t i = 0; i < length; ++i) {
-        if (list[i] == square) return i;
-    }
-    return 0;
-}
-
-template <int Us>
-inline int32_t FindPieceSlot(int32_t square) {
-    switch (board[square] * Sign<Us>) {
-        case kPawn: return FindSlot(PawnList<Us>(), PawnListLength<Us>(), square);
-        case kKnight: return FindSlot(KnightList<Us>(), KnightListLength<Us>(), square);
-        case kBishop: return FindSlot(BishopList<Us>(), BishopListLength<Us>(), square);
-        case kRook: return FindSlot(RookList<Us>(), RookListLength<Us>(), square);
-        case kQueen: return FindSlot(QueenList<Us>(), QueenListLength<Us>(), square);
-        default: return 0;
-    }
-}
-
-}  // namespace
-
 void MakeMoveSide1(MoveRecord& r) { Make<1, kFull>(r); }
 void UnmakeMoveSide1(MoveRecord& r) { Unmake<1, kFull>(r); }
 void MakeMoveSide2(MoveRecord& r) { Make<2, kFull>(r); }

@@ -42,13 +42,17 @@ void Perft(int32_t depth) {
         record.flags = entry.flags;
         record.moverIndex = entry.moverIndex;
         record.victimIndex =
-            entry.victimIndex == -1 ? static_cast<int8_t>(FindPieceIndex<Them>(entry.to)) : entry.victimIndex;
+            entry.victimIndex == -1 ? static_cast<int8_t>(makemove::FindPieceSlot<Them>(entry.to)) : entry.victimIndex;
         makemove::Make<Us, makemove::kFull>(record);
         if (SquareAttackedBy<Them>(KingSquare<Us>()) == 0) {
             perftCounts[depth] += 1;
             enPassantByPly[historyPly] = record.newEnPassantSquare;
-            checkerBySearchPly[depth + 1] = SquareAttackedBy<Us>(KingSquare<Them>());
-            if (depth < perftDepth) Perft<Them>(depth + 1);
+            // The child's check code is read only by a child node, so the last depth skips it:
+            // the counts are the same and the walk's leaves cost one attack test less.
+            if (depth < perftDepth) {
+                checkerBySearchPly[depth + 1] = SquareAttackedBy<Us>(KingSquare<Them>());
+                Perft<Them>(depth + 1);
+            }
         }
         makemove::Unmake<Us, makemove::kFull>(record);
     }
