@@ -235,6 +235,7 @@ int16_t Quiesce(int16_t alpha, int16_t beta, int32_t ply) {
         record.moverIndex = e.moverIndex;
         record.victimIndex = e.victimIndex;
         MakeQuiescenceMove<Us>(record);
+        if (useTranspositionTableInQuiescence) PrefetchTtEntry<Opp>(record.newEnPassantSquare);
         if (SquareAttackedBy<Opp>(KingSquare<Us>()) != 0) {
             UnmakeQuiescenceMove<Us>(record);
             continue;

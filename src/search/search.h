@@ -44,6 +44,15 @@ inline TtEntry* TranspositionTable() {
 // Key of the current position salted with its en-passant square (enPassantByPly[historyPly - 1]).
 inline uint64_t SaltedKey() { return hashKey + zobristKeys[940 + enPassantByPly[historyPly - 1]]; }
 
+// Starts loading the entry that a child node with side Us to move will probe, right after the
+// make (hashKey already the child's, `epSquare` the make's new en-passant square); the probe comes
+// a few hundred instructions later and would otherwise wait for memory.
+template <int Us>
+inline void PrefetchTtEntry(uint8_t epSquare) {
+    const uint64_t key = hashKey + zobristKeys[940 + epSquare];
+    __builtin_prefetch(&TranspositionTable<Us>()[static_cast<uint32_t>(key) & ttIndexMask]);
+}
+
 // The store rule of the tables (replacement, move kept for the same position, mate scores made
 // node-relative); every bound goes through it. The row head pvTable[pvRowIndex] is the move.
 template <int Us>

@@ -1,7 +1,10 @@
 // The two transposition tables, the killers, the history bonuses and the new-game clearing.
 #include <cstdint>
 #include <cstdlib>
-#include <new>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 #include "board/board.h"
 #include "search/search.h"
@@ -29,6 +32,21 @@ namespace {
 TtEntry fallbackTables[2][1];
 
 bool OwnsHeapTables() { return side1TranspositionTable != nullptr && side1TranspositionTable != fallbackTables[0]; }
+
+constexpr size_t kHugePage = 2 * 1024 * 1024;
+
+// A table on 2 MB boundaries, offered to the kernel for huge pages: the probes hit random
+// entries, and small pages would cost a TLB miss on most of them.
+TtEntry* AllocateTable(uint32_t entries) {
+    const size_t bytes = static_cast<size_t>(entries) * sizeof(TtEntry);
+    if (bytes < kHugePage) return static_cast<TtEntry*>(std::malloc(bytes));
+    const size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+    void* table = std::aligned_alloc(kHugePage, rounded);
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    if (table != nullptr) madvise(table, rounded, MADV_HUGEPAGE);
+#endif
+    return static_cast<TtEntry*>(table);
+}
 
 void ClearTable(TtEntry* table) {
     if (table == nullptr) return;
@@ -82,8 +100,8 @@ uint32_t TtEntriesForHashMegabytes(int64_t megabytes) {
 
 void ReleaseTranspositionTables() {
     if (OwnsHeapTables()) {
-        delete[] side1TranspositionTable;
-        delete[] side2TranspositionTable;
+        std::free(side1TranspositionTable);
+        std::free(side2TranspositionTable);
     }
     side1TranspositionTable = nullptr;
     side2TranspositionTable = nullptr;
@@ -96,8 +114,8 @@ bool AllocateTranspositionTables(uint32_t entries) {
     if (entries == 0) entries = 1;
     const uint32_t requested = entries;
     for (uint32_t n = entries; n >= 1; n /= 2) {
-        TtEntry* first = new (std::nothrow) TtEntry[n];
-        TtEntry* second = first != nullptr ? new (std::nothrow) TtEntry[n] : nullptr;
+        TtEntry* first = AllocateTable(n);
+        TtEntry* second = first != nullptr ? AllocateTable(n) : nullptr;
         if (second != nullptr) {
             side1TranspositionTable = first;
             side2TranspositionTable = second;
@@ -106,7 +124,7 @@ bool AllocateTranspositionTables(uint32_t entries) {
             ttClean = false;
             return n == requested;
         }
-        delete[] first;
+        std::free(first);
     }
     side1TranspositionTable = fallbackTables[0];
     side2TranspositionTable = fallbackTables[1];
