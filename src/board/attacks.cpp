@@ -1,13 +1,13 @@
 // Attack, threat and queen-contact tests. Written once per side; the Side1/Side2 names are the instances.
 #include "board/board.h"
+#include "board/movegen.h"
 #include "board/sides.h"
 
 namespace {
 
-template <int Us>
-inline bool IsEnemy(int32_t code) {
-    return Us == 1 ? code <= -2 : code >= 2;
-}
+using movegen::IsEnemy;
+using movegen::kPawnSourceSteps;
+using movegen::kPawnTargetSteps;
 
 // The attack test's geometry by square difference: 1 KB that stays in the first-level cache, where
 // the from-to tables spread one look-up per candidate over 64 KB. Between two squares of the board
@@ -59,9 +59,8 @@ inline int32_t SliderAttacker(const int32_t* list, int32_t length, const int8_t*
 template <int Us>
 int32_t SquareAttacked(int32_t s) {
     constexpr int Sg = Sign<Us>;
-    // Pawn sources: below the square for side 1, above it for side 2, the 9-step first.
-    if (board[s - Sg * 9] == Sg * 2) return s - Sg * 9;
-    if (board[s - Sg * 11] == Sg * 2) return s - Sg * 11;
+    if (board[s + kPawnSourceSteps[Us][0]] == Sg * 2) return s + kPawnSourceSteps[Us][0];
+    if (board[s + kPawnSourceSteps[Us][1]] == Sg * 2) return s + kPawnSourceSteps[Us][1];
 
     const int32_t* knights = KnightList<Us>();
     const int32_t knightCount = KnightListLength<Us>();
@@ -156,7 +155,7 @@ bool Threat(const MoveRecord& r) {
 
     switch (r.movedPiece * Sg) {
         case 2: {
-            for (const int32_t u : {t + Sg * 9, t + Sg * 11}) {
+            for (const int32_t u : {t + kPawnTargetSteps[Us][0], t + kPawnTargetSteps[Us][1]}) {
                 const int32_t v = board[u] * Sg;
                 if (v == -3 || v == -5) return true;
                 if ((v == -4 || v == -6 || v == -7) && SquareAttacked<Us>(t) != 0) return true;

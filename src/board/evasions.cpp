@@ -41,11 +41,9 @@ inline void KingTakes(int32_t k, int32_t to) {
 
 template <int Us>
 void CaptureEvasions(int32_t q) {
-    constexpr int Sg = Sign<Us>;
     constexpr int8_t pawn = Code<Us>(2);
-    // Pawn takers stand one rank behind the checker, the 9-step one first.
-    if (board[q - Sg * 9] == pawn) PawnTakes<Us>(q - Sg * 9, q);
-    if (board[q - Sg * 11] == pawn) PawnTakes<Us>(q - Sg * 11, q);
+    if (board[q + kPawnSourceSteps[Us][0]] == pawn) PawnTakes<Us>(q + kPawnSourceSteps[Us][0], q);
+    if (board[q + kPawnSourceSteps[Us][1]] == pawn) PawnTakes<Us>(q + kPawnSourceSteps[Us][1], q);
 
     const int32_t* knights = KnightList<Us>();
     const int32_t knightCount = KnightListLength<Us>();

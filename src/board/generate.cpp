@@ -35,22 +35,21 @@ inline void PromotionsTo(int32_t from, int32_t to, uint8_t base, int32_t slot) {
 
 template <int Us>
 void Captures() {
-    constexpr int Sg = Sign<Us>;
+    constexpr int Step = PawnStep<Us>;
     {
         const int32_t* pawns = PawnList<Us>();
         const int32_t n = PawnListLength<Us>();
         for (int32_t i = 0; i < n; ++i) {
             const int32_t s = pawns[i];
             if (s == 0) continue;
-            // The 11-step capture first for both sides (s + 11 for side 1, s - 11 for side 2).
-            const int32_t first = s + Sg * 11, second = s + Sg * 9;
+            const int32_t first = s + kPawnCaptureSteps[Us][0], second = s + kPawnCaptureSteps[Us][1];
             if (!OnPromotionRank<Us>(s)) {
                 if (IsEnemy<Us>(board[first])) PushCapture<Us>(s, first, kFlagCapture | kFlagPawnMove, i);
                 if (IsEnemy<Us>(board[second])) PushCapture<Us>(s, second, kFlagCapture | kFlagPawnMove, i);
             } else {
                 if (IsEnemy<Us>(board[first])) PromotionsTo<Us>(s, first, kFlagCapture | kFlagPawnMove, i);
                 if (IsEnemy<Us>(board[second])) PromotionsTo<Us>(s, second, kFlagCapture | kFlagPawnMove, i);
-                if (board[s + Sg * 10] == 0) PromotionsTo<Us>(s, s + Sg * 10, kFlagPawnMove, i);
+                if (board[s + Step] == 0) PromotionsTo<Us>(s, s + Step, kFlagPawnMove, i);
             }
         }
     }

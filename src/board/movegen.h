@@ -1,4 +1,4 @@
-// Helpers shared by the move generators (board subsystem only).
+// Helpers shared by the move generators and the attack tests (board subsystem only).
 #pragma once
 #include "board/board.h"
 #include "board/sides.h"
@@ -15,6 +15,12 @@ template <int Us>
 constexpr int8_t Code(int kind) {
     return static_cast<int8_t>(kind * Sign<Us>);
 }
+
+// Pawn steps in the orders the generators and tests use, by side. Side 2's are side 1's negated,
+// not mirrored: side 2 looks toward the a-file first where a mirror would look toward the h-file.
+constexpr int32_t kPawnCaptureSteps[3][2] = {{0, 0}, {11, 9}, {-11, -9}};   // captures, from the pawn
+constexpr int32_t kPawnTargetSteps[3][2] = {{0, 0}, {9, 11}, {-9, -11}};    // threat test, from the pawn
+constexpr int32_t kPawnSourceSteps[3][2] = {{0, 0}, {-9, -11}, {9, 11}};    // takers, from the target
 
 // Rank tests: the rank a pawn promotes from, and the rank it may double-step from.
 template <int Us>
