@@ -137,8 +137,9 @@ void ReleaseTables() {
 
 void ProcessCommand() {
     const int32_t read = queueReadIndex.load(std::memory_order_relaxed);
-    // Pairs with the producer's release of the write index, so the slot is complete.
-    (void)queueWriteIndex.load(std::memory_order_acquire);
+    // Acquire pairs with the producer's release of the write index, so the slot is complete.
+    // An empty queue has nothing to execute; stepping past the write index would corrupt it.
+    if (read == queueWriteIndex.load(std::memory_order_acquire)) return;
     const std::string line = commandQueue[read];
     queueReadIndex.store((read + 1) % kCommandQueueSize, std::memory_order_release);
 

@@ -211,7 +211,8 @@ TEST(PositionPipe, LongMoveListsAndLines) {
 
 // Thousands of malformed command lines: the engine must neither crash nor hang, and a perft
 // afterwards must still be right. The lines go in small batches, each closed by a marker
-// command whose reply shows that the engine got through the batch.
+// command whose reply shows that the engine got through the batch. Some batches start short
+// searches on the random positions.
 TEST(PositionPipe, RandomMalformedCommandsNeverCrash) {
     std::mt19937 random(20260101);
     auto pick = [&](int n) { return static_cast<int>(random() % static_cast<uint32_t>(n)); };
@@ -248,7 +249,7 @@ TEST(PositionPipe, RandomMalformedCommandsNeverCrash) {
             }
             const char* ep[] = {"-", "a3", "b6", "c3", "d6", "e3", "f6", "g3", "h6"};
             line = "position fen " + placement + (pick(2) ? " w " : " b ") + (pick(2) ? "KQkq " : "- ") +
-                   ep[pick(9)] + "\n-perft 2";
+                   ep[pick(9)] + (pick(4) == 0 ? "\ngo depth 2" : "\n-perft 2");
             break;
         }
         case 0: {  // a random placement
@@ -320,7 +321,10 @@ TEST(PositionPipe, RandomMalformedCommandsNeverCrash) {
             bytes += line.size() + 1;
             engine.Send(line);
         }
+        // A search started in the batch polls the lines behind it; after a "stop" it polls no
+        // more, so the marker's reply comes once the search is over.
         const std::string marker = "sync" + std::to_string(batch);
+        engine.Send("stop");
         engine.Send(marker);
         std::vector<std::string> out = engine.ReadUntil("info string Unknown command: " + marker, 20000);
         ASSERT_FALSE(out.empty());
