@@ -529,9 +529,6 @@ int16_t Search(int16_t alpha, int16_t beta, int32_t depth, int32_t ply, int32_t 
             const int32_t to = record.to;
             const uint8_t flags = record.flags;
             MakeMove<Us>(record);
-            // The child's first look is at its table slot; start loading it during the tests below.
-            __builtin_prefetch(&TranspositionTable<Opp>()[static_cast<uint32_t>(
-                hashKey + zobristKeys[940 + record.newEnPassantSquare]) & ttIndexMask]);
             if (SquareAttackedBy<Opp>(KingSquare<Us>()) != 0) {
                 UnmakeMove<Us>(record);
                 continue;
