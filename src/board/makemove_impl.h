@@ -130,8 +130,9 @@ inline void Promote(const MoveRecord& r, int32_t t) {
     }
 }
 
+// Forced inline: the perft and search node loops call these once per move.
 template <int Us, int Mode>
-inline void Make(MoveRecord& r) {
+[[gnu::always_inline]] inline void Make(MoveRecord& r) {
     constexpr int Them = 3 - Us;
     constexpr int S = Sign<Us>;
     constexpr int32_t step = PawnStep<Us>;
@@ -227,7 +228,7 @@ inline void Make(MoveRecord& r) {
 }
 
 template <int Us, int Mode>
-inline void Unmake(const MoveRecord& r) {
+[[gnu::always_inline]] inline void Unmake(const MoveRecord& r) {
     constexpr int Them = 3 - Us;
     constexpr int S = Sign<Us>;
     constexpr bool keyed = Mode != kBoardOnly;
