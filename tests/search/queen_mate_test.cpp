@@ -66,3 +66,104 @@ TEST(QueenMate, OnlyTheFirstQueenSlotCounts) {
 }
 
 }  // namespace
+
+namespace {
+
+// Whether side 1 has a queen move that mates at once, found by generating and making every move.
+bool HasMateInOne() {
+    const auto moves = gentest::Collect([] {
+        GenerateCapturesSide1();
+        GenerateQuietMovesSide1();
+    });
+    for (const MoveListEntry& e : moves) {
+        if (board[e.from] != 6) continue;
+        MoveRecord r = board_test::RecordFor<1>(e.from, e.to, e.flags);
+        MakeMoveSide1(r);
+        bool mate = false;
+        if (SquareAttackedBySide2(side1KingSquare) == 0) {
+            const int32_t checker = SquareAttackedBySide1(side2KingSquare);
+            if (checker != 0) {
+                enPassantByPly[historyPly] = 0;
+                historyPly += 1;
+                const auto replies = gentest::Collect([&] {
+                    GenerateCaptureEvasionsSide2(checker & 255);
+                    GenerateQuietEvasionsSide2(checker);
+                });
+                mate = true;
+                for (const MoveListEntry& x : replies) {
+                    MoveRecord rr = board_test::RecordFor<2>(x.from, x.to, x.flags, 2);
+                    MakeMoveSide2(rr);
+                    if (SquareAttackedBySide1(side2KingSquare) == 0) mate = false;
+                    UnmakeMoveSide2(rr);
+                    if (!mate) break;
+                }
+                historyPly -= 1;
+            }
+        }
+        UnmakeMoveSide1(r);
+        if (mate) return true;
+    }
+    return false;
+}
+
+// Random positions around a black king on the edge: every reported mate is a real mate in one,
+// and side 2's detector answers the same in the colour mirror.
+TEST(QueenMate, EveryReportedMateIsRealOnRandomPositions) {
+    InitSquareNames();
+    uint32_t seed = 12345;
+    auto next = [&] {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) & 0x7FFF;
+    };
+    const char kinds[] = "PNBRQpnbrq";
+    int32_t reported = 0;
+    for (int32_t n = 0; n < 60000; ++n) {
+        char grid[64];
+        for (char& c : grid) c = '.';
+        auto place = [&](char piece, int32_t index) {
+            if (grid[index] != '.') return false;
+            const int32_t rank = index / 8;
+            if ((piece == 'P' || piece == 'p') && (rank == 0 || rank == 7)) return false;
+            grid[index] = piece;
+            return true;
+        };
+        // Black king on an edge square, mostly the 8th rank and the a- and h-files.
+        const int32_t edge[] = {56, 57, 58, 59, 60, 61, 62, 63, 0, 8, 16, 24, 32, 40, 48, 7, 15, 23, 31, 39, 47, 55};
+        place('k', edge[next() % 22]);
+        while (!place('K', next() % 64)) {
+        }
+        while (!place('Q', next() % 64)) {
+        }
+        const int32_t extra = 1 + next() % 6;
+        for (int32_t i = 0; i < extra; ++i) place(kinds[next() % 10], next() % 64);
+        std::string fen;
+        for (int32_t rank = 7; rank >= 0; --rank) {
+            int32_t empty = 0;
+            for (int32_t file = 0; file < 8; ++file) {
+                const char c = grid[rank * 8 + file];
+                if (c == '.') {
+                    ++empty;
+                    continue;
+                }
+                if (empty) fen += static_cast<char>('0' + empty);
+                empty = 0;
+                fen += c;
+            }
+            if (empty) fen += static_cast<char>('0' + empty);
+            if (rank) fen += '/';
+        }
+        gentest::SetNode(fen + " w - - 0 1");
+        // White to move: black must not be in check, and the kings not in contact.
+        if (SquareAttackedBySide1(side2KingSquare) != 0 || kingDelta[side1KingSquare][side2KingSquare] != 0) continue;
+        const bool detected = DetectQueenMateSide1();
+        if (detected) {
+            ++reported;
+            ASSERT_TRUE(HasMateInOne()) << fen;
+        }
+        gentest::SetNode(board_test::MirrorFen(fen + " w - - 0 1"));
+        ASSERT_EQ(DetectQueenMateSide2(), detected) << "mirror of " << fen;
+    }
+    EXPECT_GT(reported, 500);
+}
+
+}  // namespace
