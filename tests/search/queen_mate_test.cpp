@@ -115,7 +115,7 @@ TEST(QueenMate, EveryReportedMateIsRealOnRandomPositions) {
         seed = seed * 1103515245u + 12345u;
         return (seed >> 16) & 0x7FFF;
     };
-    const char kinds[] = "PNBRQpnbrq";
+    const char kinds[] = "PNBRpnbrqp";  // one white queen: the mirror lists it first too
     int32_t reported = 0;
     for (int32_t n = 0; n < 60000; ++n) {
         char grid[64];
