@@ -529,7 +529,7 @@ int16_t Search(int16_t alpha, int16_t beta, int32_t depth, int32_t ply, int32_t 
             const int32_t to = record.to;
             const uint8_t flags = record.flags;
             MakeMove<Us>(record);
-            if (SquareAttackedBy<Opp>(KingSquare<Us>()) != 0) {
+            if (LeavesKingAttacked<Us>(record.from, record.flags, record.movedPiece, checker)) {
                 UnmakeMove<Us>(record);
                 continue;
             }

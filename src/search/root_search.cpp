@@ -85,7 +85,7 @@ int16_t SearchRoot(int32_t depth) {
         record.moverIndex = e.moverIndex;
         record.victimIndex = e.victimIndex;
         MakeMove<Us>(record);
-        if (SquareAttackedBy<Opp>(KingSquare<Us>()) != 0) {
+        if (LeavesKingAttacked<Us>(record.from, record.flags, record.movedPiece, checker)) {
             UnmakeMove<Us>(record);
             continue;
         }
