@@ -134,6 +134,22 @@ TEST(GoLines, EveryLimitEndsWithoutLegalMoves) {
     }
 }
 
+// One legal move among five generated: only it is counted and searched (a root node and one
+// quiescence node); the score depends on the evaluation and is left out.
+TEST(GoLines, SingleLegalReplyLines) {
+    UciDriver e;
+    auto lines = MaskClock(Search(e, "position fen k7/8/8/8/b7/8/r7/4K3 w - - 0 1", "go depth 1"));
+    static const std::regex score("score cp -?[0-9]+");
+    for (auto& l : lines) l = std::regex_replace(l, score, "score cp *");
+    const std::vector<std::string> expected = {"info depth 1 seldepth 1",
+                                               "info depth 1 currmove e1f1 currmovenumber 1 nodes 1 time *",
+                                               "info depth 1 time * nodes 2 score cp * pv e1f1 ",
+                                               "info depth 1 nps * nodes 2 time *",
+                                               "",
+                                               "bestmove e1f1"};
+    EXPECT_EQ(lines, expected);
+}
+
 // A single legal reply: with a clock the search stops once depth 4 is done.
 TEST(GoLines, SingleLegalReplyOnTheClockStopsAfterDepthFour) {
     UciDriver e;
