@@ -71,13 +71,21 @@ TEST(IniPipe, LogAndStartupCommandsInKeyOrder) {
 
 TEST(IniPipe, NineStartupCommandsRunBeforeStandardInput) {
     std::string ini = "[initialisation]\n";
-    for (int key = 1; key <= 9; ++key) ini += std::to_string(key) + " = k" + std::to_string(key) + "\n";
+    for (int key = 1; key <= 9; ++key) {
+        const std::string k = std::to_string(key);
+        ini += k;
+        ini += " = k";
+        ini += k;
+        ini += '\n';
+    }
     EngineFolder dir("nine", ini);
     std::string input;
     Lines expected;
     for (int key = 1; key <= 9; ++key) expected.push_back("info string Unknown command: k" + std::to_string(key));
     for (int i = 1; i <= 15; ++i) {
-        input += "s" + std::to_string(i) + "\n";
+        input += 's';
+        input += std::to_string(i);
+        input += '\n';
         expected.push_back("info string Unknown command: s" + std::to_string(i));
     }
     int code = -2;

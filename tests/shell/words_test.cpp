@@ -31,7 +31,11 @@ TEST(SplitWords, SplitsAtRunsOfBlanksAndTabs) {
 
 TEST(SplitWords, IgnoresWordsBeyondTheLimit) {
     std::string line;
-    for (int i = 0; i < 1500; ++i) line += "w" + std::to_string(i) + " ";
+    for (int i = 0; i < 1500; ++i) {
+        line += 'w';
+        line += std::to_string(i);
+        line += ' ';
+    }
     std::vector<std::string> words = SplitWords(line);
     ASSERT_EQ(words.size(), 1000u);
     EXPECT_EQ(words.front(), "w0");
