@@ -42,6 +42,13 @@ void HandleSetOption(const std::string& line) {
     }
 }
 
+// A clock word: clock mode, and no time stop before depth 4.
+void SetClockWord(int32_t& target, int32_t value) {
+    searchMode = kSearchModeClock;
+    target = value;
+    minTimeStopDepth = 4;
+}
+
 }  // namespace
 
 void ParseGoWords() {
@@ -67,23 +74,26 @@ void ParseGoWords() {
             continue;
         }
         if (word == "WTIME") {
-            searchMode = kSearchModeClock, side1TimeLeft = value, minTimeStopDepth = 4;
+            SetClockWord(side1TimeLeft, value);
         } else if (word == "BTIME") {
-            searchMode = kSearchModeClock, side2TimeLeft = value, minTimeStopDepth = 4;
+            SetClockWord(side2TimeLeft, value);
         } else if (word == "WINC") {
-            searchMode = kSearchModeClock, side1Increment = value, minTimeStopDepth = 4;
+            SetClockWord(side1Increment, value);
         } else if (word == "BINC") {
-            searchMode = kSearchModeClock, side2Increment = value, minTimeStopDepth = 4;
+            SetClockWord(side2Increment, value);
         } else if (word == "MOVESTOGO") {
-            searchMode = kSearchModeClock, movesToGo = value, minTimeStopDepth = 4;
+            SetClockWord(movesToGo, value);
         } else if (word == "DEPTH") {
-            searchMode = kSearchModeDepth, depthLimit = value;
+            searchMode = kSearchModeDepth;
+            depthLimit = value;
         } else if (word == "NODES") {
-            searchMode = kSearchModeNodes, nodeLimit = value;
+            searchMode = kSearchModeNodes;
+            nodeLimit = value;
         } else if (word == "MATE") {
             // its value is skipped
         } else if (word == "MOVETIME") {
-            searchMode = kSearchModeMoveTime, moveTimeLimit = value;
+            searchMode = kSearchModeMoveTime;
+            moveTimeLimit = value;
         } else {
             break;
         }
