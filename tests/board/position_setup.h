@@ -80,8 +80,9 @@ inline void SetMaterialFromLists() {
 
 inline int32_t SquareOf(char file, char rank) { return 10 * (rank - '0') + (file - 'a' + 1); }
 
-// Sets placement, side to move, castling counters and en-passant square of a well-formed FEN,
-// then rebuilds lists, keys and material as a search start would.
+// Sets placement, side to move, castling counters and en-passant square of a FEN, then rebuilds
+// lists, keys and material as a search start would. It checks nothing, unlike the position
+// command, so tests can also set up boards that the command refuses (no kings, too many men).
 inline void SetFen(const std::string& fen) {
     InitTablesOnce();
     std::istringstream in(fen);
