@@ -12,7 +12,7 @@ constexpr int32_t kMaxLineLength = 9999;     // longer input lines are cut here,
 constexpr int32_t kMaxCommandWords = 1000;   // further words of a line are ignored
 constexpr int32_t kCommandQueueSize = 10;    // ring of 10 slots, at most 9 waiting lines
 
-// ---- Command queue and the shell's flags (Part of the process frame) ----
+// ---- Command queue and the shell's flags ----
 // The slots are filled by a producer before it publishes the write index (release); the consumer
 // loads the write index (acquire) before it copies a slot, then publishes the read index (release).
 extern std::string commandQueue[kCommandQueueSize];
