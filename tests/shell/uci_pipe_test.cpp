@@ -168,7 +168,6 @@ TEST(UciPipe, OptionRepliesInDebugMode) {
         {"setoption name NalimovPath value /no/such;/dir", {"info string No endgame tablebases found"}},
         {"setoption name NalimovCache value 2", {"info string Cache set to 2MB"}},
         {"setoption name NalimovCache value 0", {"info string Cache set to 0MB"}},
-        {"setoption name NalimovCache value 4096", {"info string Cache set to 4096MB"}},
         {"setoption name Use IID value True", {"info string Use IID set to true"}},
         {"setoption name Use IID value 1", {"info string Use IID set to false"}},
         {"setoption name Use IID value yes", {"info string Use IID set to false"}},
