@@ -9,7 +9,7 @@
 
 // =====================================================================================
 // Tables, killers, history, principal variation, output, time control, queen mates and
-// quiescence (search-a)
+// quiescence
 // =====================================================================================
 
 // ---- Transposition tables ----
@@ -145,7 +145,7 @@ int16_t QuiesceSide1(int16_t alpha, int16_t beta, int32_t ply);
 int16_t QuiesceSide2(int16_t alpha, int16_t beta, int32_t ply);
 
 // =====================================================================================
-// Go handler, iterative deepening, root and main search (search-b)
+// Go handler, iterative deepening, root and main search
 // =====================================================================================
 // ---- Go handler, root search and main search ----
 // Search control owned by the go handler (the command processor's go globals are in shell.h).
