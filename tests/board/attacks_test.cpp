@@ -235,10 +235,11 @@ TEST(AttackCodes, AgreeWithTheFromToTablesOnRandomPositions) {
     };
     const int8_t kinds[] = {2, 3, 4, 5, 6, 4, 5, 6, 3, 5};
     for (int round = 0; round < 3000; ++round) {
-        board_test::SetFen("8/8/8/8/8/8/8/8 w - -");
+        board_test::InitTablesOnce();
+        InitBoardBorder(board);
         int32_t placed = 0;
         const int32_t men = 2 + static_cast<int32_t>(next(24));
-        while (placed < men) {
+        for (int tries = 0; placed < men && tries < 1000; ++tries) {
             const int32_t s = 10 * (1 + static_cast<int32_t>(next(8))) + 1 + static_cast<int32_t>(next(8));
             if (board[s] != 0) continue;
             int8_t code = placed < 2 ? 7 : kinds[next(10)];

@@ -1,0 +1,81 @@
+// The attack test, written once for both sides. Included by its named instances and by callers
+// whose innermost loops inline it (perft and search legality tests).
+#pragma once
+#include "board/board.h"
+#include "board/movegen.h"
+#include "board/sides.h"
+
+namespace attacks {
+
+// The attack test's geometry by square difference: 1 KB that stays in the first-level cache, where
+// the from-to tables spread one look-up per candidate over 64 KB. Between two squares of the board
+// a difference names at most one line direction and at most one knight or king step; a difference
+// that matches without a real line (a wrap around the board's edge) makes the walk cross the border
+// and stop, so every answer equals the from-to tables' one. Square 0 (a vacated slot) is tested
+// apart, since its differences would match.
+struct DeltaGeometry {
+    int8_t knight[199];
+    int8_t king[199];
+    int8_t bishop[199];
+    int8_t rook[199];
+    int8_t queen[199];
+};
+
+constexpr DeltaGeometry BuildDeltaGeometry() {
+    DeltaGeometry g{};
+    for (int dr = -7; dr <= 7; ++dr) {
+        for (int df = -7; df <= 7; ++df) {
+            if (dr == 0 && df == 0) continue;
+            const int d = 10 * dr + df + 99;
+            const int ar = dr < 0 ? -dr : dr, af = df < 0 ? -df : df;
+            const int sr = dr > 0 ? 1 : dr < 0 ? -1 : 0, sf = df > 0 ? 1 : df < 0 ? -1 : 0;
+            if ((ar == 1 && af == 2) || (ar == 2 && af == 1)) g.knight[d] = 1;
+            if (ar <= 1 && af <= 1) g.king[d] = 1;
+            if (ar == af) g.bishop[d] = static_cast<int8_t>(10 * sr + sf);
+            if (ar == 0 || af == 0) g.rook[d] = static_cast<int8_t>(10 * sr + sf);
+            g.queen[d] = g.bishop[d] != 0 ? g.bishop[d] : g.rook[d];
+        }
+    }
+    return g;
+}
+
+inline constexpr DeltaGeometry kDelta = BuildDeltaGeometry();
+
+// First attacker on a slider list, in slot order.
+inline int32_t SliderAttacker(const int32_t* list, int32_t length, const int8_t* direction, int32_t s) {
+    for (int32_t i = 0; i < length; ++i) {
+        const int32_t from = list[i];
+        const int32_t d = direction[s - from + 99];
+        if (d == 0 || from == 0) continue;
+        int32_t t = from + d;
+        while (t != s && board[t] == 0) t += d;
+        if (t == s) return from + 256;
+    }
+    return 0;
+}
+
+template <int Us>
+inline int32_t SquareAttacked(int32_t s) {
+    constexpr int Sg = Sign<Us>;
+    using movegen::kPawnSourceSteps;
+    if (board[s + kPawnSourceSteps[Us][0]] == Sg * 2) return s + kPawnSourceSteps[Us][0];
+    if (board[s + kPawnSourceSteps[Us][1]] == Sg * 2) return s + kPawnSourceSteps[Us][1];
+
+    const int32_t* knights = KnightList<Us>();
+    const int32_t knightCount = KnightListLength<Us>();
+    for (int32_t i = 0; i < knightCount; ++i) {
+        const int32_t k = knights[i];
+        if (kDelta.knight[s - k + 99] != 0 && k != 0) return k;
+    }
+    int32_t code = SliderAttacker(BishopList<Us>(), BishopListLength<Us>(), kDelta.bishop, s);
+    if (code != 0) return code;
+    code = SliderAttacker(RookList<Us>(), RookListLength<Us>(), kDelta.rook, s);
+    if (code != 0) return code;
+    code = SliderAttacker(QueenList<Us>(), QueenListLength<Us>(), kDelta.queen, s);
+    if (code != 0) return code;
+    const int32_t king = KingSquare<Us>();
+    if (kDelta.king[s - king + 99] != 0 && king != 0) return king;
+    return 0;
+}
+
+}  // namespace attacks
