@@ -271,4 +271,20 @@ TEST(Quiescence, ColourMirrorsScoreTheSame) {
     }
 }
 
+TEST(Quiescence, CapturesThatExposeTheKingAreNotMade) {
+    const char* fens[] = {
+        "4r2k/8/8/8/3q4/8/4N3/4K3 w - - 0 1",  // the knight is pinned: Nxd4 is illegal
+        "8/8/8/KPp4r/8/8/8/7k w - c6 0 1",     // en passant would open the rank to the rook
+    };
+    for (const char* fen : fens) {
+        for (const std::string& f : {std::string(fen), board_test::MirrorFen(fen)}) {
+            const int side = SetQuiescenceNode(f, 2);
+            const int16_t v = StandPat(side, -20000, 20000);
+            EXPECT_EQ(Q(side, -20000, 20000, 2), v) << f;
+            EXPECT_EQ(pvTable[pvRowIndex + 81], -1) << f;
+            EXPECT_EQ(quiescenceNodeCount, 1u) << f;
+        }
+    }
+}
+
 }  // namespace
