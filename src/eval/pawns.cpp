@@ -215,16 +215,18 @@ void StoreEntry(PawnHashEntry& e, uint32_t checkWord) {
 }  // namespace
 
 bool AllocatePawnHash() {
-    pawnHashEntryCount = kPawnHashEntryCount;
-    pawnHashMask = kPawnHashEntryCount - 1;
     delete[] pawnHashTable;
-    pawnHashTable = new (std::nothrow) PawnHashEntry[kPawnHashEntryCount];
+    pawnHashTable = nullptr;
     writtenCount = kWrittenLogCapacity + 1;  // fresh memory holds anything
-    if (pawnHashTable == nullptr) {
-        SendLine("info string Pawn structure table memory could not be allocated!");
-        return false;
+    // A failed allocation is reported, then a smaller table is tried: the engine keeps a table.
+    for (uint32_t n = kPawnHashEntryCount; n >= 1 && pawnHashTable == nullptr; n /= 2) {
+        pawnHashTable = new (std::nothrow) PawnHashEntry[n];
+        pawnHashEntryCount = n;
+        pawnHashMask = n - 1;
+        if (pawnHashTable == nullptr && n == kPawnHashEntryCount)
+            SendLine("info string Pawn structure table memory could not be allocated!");
     }
-    return true;
+    return pawnHashEntryCount == kPawnHashEntryCount && pawnHashTable != nullptr;
 }
 
 void ClearPawnHash() {

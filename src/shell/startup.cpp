@@ -52,7 +52,9 @@ void InitEngine() {
         SendLine("info string Transposition table memory could not be allocated!");
     }
 
-    if (AllocatePawnHash()) ClearPawnHash();
+    // A smaller table after a failed allocation is cleared all the same.
+    AllocatePawnHash();
+    ClearPawnHash();
 
     tbCacheSize = 0;
     tbLargestClass = 0;
