@@ -8,11 +8,13 @@
 namespace attacks {
 
 // The attack test's geometry by square difference: 1 KB that stays in the first-level cache, where
-// the from-to tables spread one look-up per candidate over 64 KB. Between two squares of the board
-// a difference names at most one line direction and at most one knight or king step; a difference
-// that matches without a real line (a wrap around the board's edge) makes the walk cross the border
-// and stop, so every answer equals the from-to tables' one. Square 0 (a vacated slot) is tested
-// apart, since its differences would match.
+// the from-to tables spread one look-up per candidate over 64 KB. Entries are indexed by attacker
+// minus target (+ 99) and hold the step from the attacker toward the target, so a candidate costs
+// one indexed load off a row fixed per call. Between two squares of the board a difference names
+// at most one line direction and at most one knight or king step; a difference that matches
+// without a real line (a wrap around the board's edge) makes the walk cross the border and stop,
+// so every answer equals the from-to tables' one. Square 0 (a vacated slot) is tested apart,
+// since its differences would match.
 struct DeltaGeometry {
     int8_t knight[199];
     int8_t king[199];
@@ -26,13 +28,13 @@ constexpr DeltaGeometry BuildDeltaGeometry() {
     for (int dr = -7; dr <= 7; ++dr) {
         for (int df = -7; df <= 7; ++df) {
             if (dr == 0 && df == 0) continue;
-            const int d = 10 * dr + df + 99;
+            const int d = 10 * dr + df + 99;  // the attacker dr ranks and df files from the target
             const int ar = dr < 0 ? -dr : dr, af = df < 0 ? -df : df;
-            const int sr = dr > 0 ? 1 : dr < 0 ? -1 : 0, sf = df > 0 ? 1 : df < 0 ? -1 : 0;
+            const int step = -(10 * (dr > 0 ? 1 : dr < 0 ? -1 : 0) + (df > 0 ? 1 : df < 0 ? -1 : 0));
             if ((ar == 1 && af == 2) || (ar == 2 && af == 1)) g.knight[d] = 1;
             if (ar <= 1 && af <= 1) g.king[d] = 1;
-            if (ar == af) g.bishop[d] = static_cast<int8_t>(10 * sr + sf);
-            if (ar == 0 || af == 0) g.rook[d] = static_cast<int8_t>(10 * sr + sf);
+            if (ar == af) g.bishop[d] = static_cast<int8_t>(step);
+            if (ar == 0 || af == 0) g.rook[d] = static_cast<int8_t>(step);
             g.queen[d] = g.bishop[d] != 0 ? g.bishop[d] : g.rook[d];
         }
     }
@@ -41,11 +43,12 @@ constexpr DeltaGeometry BuildDeltaGeometry() {
 
 inline constexpr DeltaGeometry kDelta = BuildDeltaGeometry();
 
-// First attacker on a slider list, in slot order.
-inline int32_t SliderAttacker(const int32_t* list, int32_t length, const int8_t* direction, int32_t s) {
-    for (int32_t i = 0; i < length; ++i) {
-        const int32_t from = list[i];
-        const int32_t d = direction[s - from + 99];
+// First attacker on a slider list, in slot order; row[from] is the step from `from` toward s.
+inline int32_t SliderAttacker(const int32_t* list, int32_t length, const int8_t* table, int32_t s) {
+    const int8_t* row = table + 99 - s;
+    for (const int32_t *p = list, *end = list + length; p != end; ++p) {
+        const int32_t from = *p;
+        const int32_t d = row[from];
         if (d == 0 || from == 0) continue;
         int32_t t = from + d;
         while (t != s && board[t] == 0) t += d;
@@ -61,11 +64,10 @@ inline int32_t SquareAttacked(int32_t s) {
     if (board[s + kPawnSourceSteps[Us][0]] == Sg * 2) return s + kPawnSourceSteps[Us][0];
     if (board[s + kPawnSourceSteps[Us][1]] == Sg * 2) return s + kPawnSourceSteps[Us][1];
 
+    const int8_t* knightRow = kDelta.knight + 99 - s;
     const int32_t* knights = KnightList<Us>();
-    const int32_t knightCount = KnightListLength<Us>();
-    for (int32_t i = 0; i < knightCount; ++i) {
-        const int32_t k = knights[i];
-        if (kDelta.knight[s - k + 99] != 0 && k != 0) return k;
+    for (const int32_t *p = knights, *end = knights + KnightListLength<Us>(); p != end; ++p) {
+        if (knightRow[*p] != 0 && *p != 0) return *p;
     }
     int32_t code = SliderAttacker(BishopList<Us>(), BishopListLength<Us>(), kDelta.bishop, s);
     if (code != 0) return code;
@@ -74,7 +76,7 @@ inline int32_t SquareAttacked(int32_t s) {
     code = SliderAttacker(QueenList<Us>(), QueenListLength<Us>(), kDelta.queen, s);
     if (code != 0) return code;
     const int32_t king = KingSquare<Us>();
-    if (kDelta.king[s - king + 99] != 0 && king != 0) return king;
+    if (kDelta.king[99 - s + king] != 0 && king != 0) return king;
     return 0;
 }
 
