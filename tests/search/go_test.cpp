@@ -62,6 +62,14 @@ std::string Field(const std::string& line, const std::string& word) {
     return line.substr(start, end == std::string::npos ? std::string::npos : end - start);
 }
 
+int DeepestDepth(const std::vector<std::string>& lines) {
+    int deepest = 0;
+    for (const auto& l : lines) {
+        if (l.rfind("info depth ", 0) == 0) deepest = std::max(deepest, std::stoi(l.substr(11)));
+    }
+    return deepest;
+}
+
 struct BareKingsCase {
     std::string contempt;
     std::string fen;
@@ -158,11 +166,19 @@ TEST(GoLines, SingleLegalReplyOnTheClockStopsAfterDepthFour) {
     EXPECT_LT(NowMs() - start, 3000);
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.back().substr(0, 13), "bestmove e1f1");
-    int deepest = 0;
-    for (const auto& l : lines) {
-        if (l.rfind("info depth ", 0) == 0) deepest = std::max(deepest, std::stoi(l.substr(11)));
-    }
-    EXPECT_EQ(deepest, 4);
+    EXPECT_EQ(DeepestDepth(lines), 4);
+}
+
+// On the clock a mate score that stays the same for more than four further iterations ends the
+// search: seen from depth 1, equal from depth 2 on, so depth 7 is the last.
+TEST(GoLines, SteadyMateScoreStopsAClockSearch) {
+    UciDriver e;
+    const int64_t start = NowMs();
+    const auto lines = Search(e, "position fen 6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", "go wtime 600000 btime 600000");
+    EXPECT_LT(NowMs() - start, 5000);
+    EXPECT_EQ(DeepestDepth(lines), 7);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back().substr(0, 13), "bestmove a1a8");
 }
 
 struct MateCase {
