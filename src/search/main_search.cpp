@@ -409,8 +409,9 @@ int16_t Search(int16_t alpha, int16_t beta, int32_t depth, int32_t ply, int32_t 
                 stage = 1;
                 if (hashFrom < 0) continue;
                 if (hashFrom > 0) {
-                    if (!(OwnKind<Us>(board[hashFrom]) >= 2 && OwnKind<Us>(board[hashTo]) < 2 &&
-                          PseudoLegal<Us>(hashFrom, hashTo, hashFlags))) {
+                    // The full test first: it also keeps a stray entry's squares on the board.
+                    if (!(PseudoLegal<Us>(hashFrom, hashTo, hashFlags) && OwnKind<Us>(board[hashFrom]) >= 2 &&
+                          OwnKind<Us>(board[hashTo]) < 2)) {
                         hashFrom = 0;
                     }
                 }
