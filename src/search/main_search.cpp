@@ -148,13 +148,13 @@ inline void GenerateSearchCastling() {
 }
 
 // The node's row: the move just searched followed by the child's row up to its end mark.
+// Rows end by construction long before their 81 entries; the bound only keeps a copy in its row.
 inline void CopyChildRow() {
     pvTable[pvRowIndex] = moveHistory[historyPly];
-    int32_t target = pvRowIndex + 1;
-    int32_t source = pvRowIndex + 81;
-    for (;;) {
-        const PackedMove m = pvTable[source++];
-        pvTable[target++] = m;
+    const int32_t child = pvRowIndex + 81;
+    for (int32_t i = 0; i < 80 && child + i < kPvTableSize; ++i) {
+        const PackedMove m = pvTable[child + i];
+        pvTable[pvRowIndex + 1 + i] = m;
         if (m < 0) break;
     }
 }
