@@ -72,11 +72,63 @@ inline Look KnightLook(int32_t u) {
     }
 }
 
-#define VANTOREL_LOOK(expr)                             \
-    do {                                                \
-        const Look look_ = (expr);                      \
-        if (look_ != Look::kNext) return look_ == Look::kTrue; \
-    } while (0)
+// Each walk below returns the first look that decides, or kFalse when none does.
+#define RETURN_IF_DECIDED(expr)                     \
+    if (const Look look = (expr); look != Look::kNext) return look
+
+template <int Us>
+Look KnightThreat(int32_t t) {
+    // Not mirrored for side 2: upward jumps first, each half only where it stays on the array.
+    if (t <= 78) {
+        for (const int32_t d : {21, 19, 12, 8}) RETURN_IF_DECIDED(KnightLook<Us>(t + d));
+    }
+    if (t >= 21) {
+        for (const int32_t d : {-21, -19, -12, -8}) RETURN_IF_DECIDED(KnightLook<Us>(t + d));
+    }
+    return Look::kFalse;
+}
+
+template <int Us>
+Look BishopThreat(int32_t from, int32_t t) {
+    // Only the diagonal the bishop did not move along can hold a new target.
+    const int32_t d = diagonal9Of[from] == diagonal9Of[t] ? 11 : 9;
+    RETURN_IF_DECIDED(BishopLook<Us>(t, FirstBlocker(t, d)));
+    RETURN_IF_DECIDED(BishopLook<Us>(t, FirstBlocker(t, -d)));
+    return Look::kFalse;
+}
+
+template <int Us>
+Look RookThreat(int32_t from, int32_t t) {
+    const int32_t d = rankOf[from] == rankOf[t] ? 10 : 1;
+    RETURN_IF_DECIDED(RookLook<Us>(t, FirstBlocker(t, d)));
+    RETURN_IF_DECIDED(RookLook<Us>(t, FirstBlocker(t, -d)));
+    return Look::kFalse;
+}
+
+// The queen's lines except the one it moved along; kNext when none decides, as the neighbour
+// test follows.
+template <int Us>
+Look QueenLineThreat(int32_t from, int32_t t) {
+    int32_t moved = queenDirection[from][t];
+    if (moved < 0) moved = -moved;
+    for (const int32_t d : {10, 1, 9, 11}) {
+        if (d == moved) continue;
+        RETURN_IF_DECIDED(QueenLook<Us>(FirstBlocker(t, d)));
+        RETURN_IF_DECIDED(QueenLook<Us>(FirstBlocker(t, -d)));
+    }
+    return Look::kNext;
+}
+
+#undef RETURN_IF_DECIDED
+
+template <int Us>
+bool NeighbourThreat(int32_t t) {
+    for (const int32_t d : {11, 10, 9, 1, -1, -9, -10, -11}) {
+        const int32_t u = t + d;
+        if (IsEnemy<Us>(board[u]) && SquareAttacked<Them<Us>>(u) == 0) return true;
+    }
+    return false;
+}
 
 template <int Us>
 bool Threat(const MoveRecord& r) {
@@ -86,66 +138,25 @@ bool Threat(const MoveRecord& r) {
     if (board[t + Sg * 9] == -Sg * 2 || board[t + Sg * 11] == -Sg * 2) return false;
 
     switch (r.movedPiece * Sg) {
-        case 2: {
+        case 2:
             for (const int32_t u : {t + kPawnTargetSteps[Us][0], t + kPawnTargetSteps[Us][1]}) {
                 const int32_t v = board[u] * Sg;
                 if (v == -3 || v == -5) return true;
                 if ((v == -4 || v == -6 || v == -7) && SquareAttacked<Us>(t) != 0) return true;
             }
             return false;
-        }
-        case 3: {
-            // Not mirrored for side 2: upward jumps first, each half only where it stays on the array.
-            if (t <= 78) {
-                VANTOREL_LOOK(KnightLook<Us>(t + 21));
-                VANTOREL_LOOK(KnightLook<Us>(t + 19));
-                VANTOREL_LOOK(KnightLook<Us>(t + 12));
-                VANTOREL_LOOK(KnightLook<Us>(t + 8));
-            }
-            if (t >= 21) {
-                VANTOREL_LOOK(KnightLook<Us>(t - 21));
-                VANTOREL_LOOK(KnightLook<Us>(t - 19));
-                VANTOREL_LOOK(KnightLook<Us>(t - 12));
-                VANTOREL_LOOK(KnightLook<Us>(t - 8));
-            }
-            return false;
-        }
-        case 4: {
-            // Only the diagonal the bishop did not move along can hold a new target.
-            const int32_t d = diagonal9Of[r.from] == diagonal9Of[t] ? 11 : 9;
-            VANTOREL_LOOK(BishopLook<Us>(t, FirstBlocker(t, d)));
-            VANTOREL_LOOK(BishopLook<Us>(t, FirstBlocker(t, -d)));
-            return false;
-        }
-        case 5: {
-            const int32_t d = rankOf[r.from] == rankOf[t] ? 10 : 1;
-            VANTOREL_LOOK(RookLook<Us>(t, FirstBlocker(t, d)));
-            VANTOREL_LOOK(RookLook<Us>(t, FirstBlocker(t, -d)));
-            return false;
-        }
+        case 3: return KnightThreat<Us>(t) == Look::kTrue;
+        case 4: return BishopThreat<Us>(r.from, t) == Look::kTrue;
+        case 5: return RookThreat<Us>(r.from, t) == Look::kTrue;
         case 6: {
-            int32_t moved = queenDirection[r.from][t];
-            if (moved < 0) moved = -moved;
-            for (const int32_t d : {10, 1, 9, 11}) {
-                if (d == moved) continue;
-                VANTOREL_LOOK(QueenLook<Us>(FirstBlocker(t, d)));
-                VANTOREL_LOOK(QueenLook<Us>(FirstBlocker(t, -d)));
-            }
-            [[fallthrough]];
+            const Look look = QueenLineThreat<Us>(r.from, t);
+            if (look != Look::kNext) return look == Look::kTrue;
+            return NeighbourThreat<Us>(t);
         }
-        case 7: {
-            for (const int32_t d : {11, 10, 9, 1, -1, -9, -10, -11}) {
-                const int32_t u = t + d;
-                if (IsEnemy<Us>(board[u]) && SquareAttacked<Them<Us>>(u) == 0) return true;
-            }
-            return false;
-        }
-        default:
-            return false;
+        case 7: return NeighbourThreat<Us>(t);
+        default: return false;
     }
 }
-
-#undef VANTOREL_LOOK
 
 template <int Us>
 int32_t* EnemyListOf(int32_t code, int32_t& length) {

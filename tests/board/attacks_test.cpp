@@ -105,6 +105,8 @@ TEST(MoveCreatesThreat, ListedCases) {
         {"rook along a rank examines its file", "7k/3n4/8/8/3R4/8/8/K7 w - -", "a4", "d4", 5, true, true},
         {"rook ignores the rank it moved along", "4k3/8/8/8/3R3n/8/8/K7 w - -", "a4", "d4", 5, false, false},
         {"rook meets rook", "4k3/3r4/8/8/3R4/8/8/K7 w - -", "a4", "d4", 5, false, false},
+        // The + direction (up the board) first for both sides: side 1 meets the rook, side 2 the knight.
+        {"rook looks up the file first", "4k3/3r4/8/8/3R4/8/8/K2n4 w - -", "a4", "d4", 5, false, true},
         {"rook on undefended queen", "7k/3q4/8/8/3R4/8/8/K7 w - -", "a4", "d4", 5, true, true},
         {"rook on defended queen, rook defended", "3rk3/3q4/8/8/3R4/8/8/K2R4 w - -", "a4", "d4", 5, true, true},
         {"rook on defended queen, rook undefended", "3rk3/3q4/8/8/3R4/8/8/K7 w - -", "a4", "d4", 5, false, false},
@@ -114,6 +116,7 @@ TEST(MoveCreatesThreat, ListedCases) {
         {"bishop meets bishop", "4k3/8/8/8/3B4/8/5b2/K7 w - -", "a1", "d4", 4, false, false},
         {"queen ignores its diagonal", "8/6n1/8/8/3Q4/8/7k/K7 w - -", "a1", "d4", 6, false, false},
         {"queen sees the file", "7k/3n4/8/8/3Q4/8/8/K7 w - -", "a1", "d4", 6, true, true},
+        {"queen looks along the file before the rank", "7k/3n4/8/8/3Q3q/8/8/K7 w - -", "a1", "d4", 6, true, true},
         {"queen sees the other diagonal", "7k/n7/8/8/3Q4/8/8/K7 w - -", "a1", "d4", 6, true, true},
         {"queen neighbour on the line it moved along", "7k/8/8/4n3/3Q4/8/8/K7 w - -", "a1", "d4", 6, true, true},
         {"queen on defended knight", "4k3/3n4/8/8/3Q4/8/8/K7 w - -", "a1", "d4", 6, false, false},
