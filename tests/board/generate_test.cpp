@@ -102,6 +102,11 @@ TEST(GenerationOrder, Fixtures) {
          Gen::kCaptureEvasions, "c4d5 e4d5 e5d6"},
         {"evasions: king steps after a pawn check", "4k3/8/8/3pP3/2P1K3/8/8/8 w - d6", Gen::kQuietEvasions,
          "e4f5 e4f4 e4d4 e4f3 e4e3 e4d3"},
+        // Takers from q - 9 first for side 1 and from q + 9 first for side 2: toward h, then toward a.
+        {"evasions: two pawns take the checker, side 1", "4k3/8/8/3n4/2P1P3/4K3/8/8 w - -", Gen::kCaptureEvasions,
+         "e4d5 c4d5"},
+        {"evasions: two pawns take the checker, side 2", "8/8/4k3/2p1p3/3N4/8/8/4K3 b - -", Gen::kCaptureEvasions,
+         "c5d4 e5d4"},
         {"evasions: checker on rank 8 taken with promotions", "3rk3/4P3/8/8/8/8/8/3K4 w - -",
          Gen::kCaptureEvasions, "e7d8q e7d8r e7d8b e7d8n"},
         {"evasions: king takes a man that is not the checker", "4k3/8/8/8/8/8/3n4/r3K3 w - -",
