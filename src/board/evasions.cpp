@@ -1,5 +1,6 @@
 // Check evasions: a superset of the legal replies to a check, filtered by the caller's legality test.
-// Knight, slider and king orders are the same for both sides (upward first); only pawns mirror.
+// Knight, slider and king orders are the same for both sides (upward first); only the pawn steps
+// differ by side (the tables in movegen.h).
 #include "board/board.h"
 #include "board/movegen.h"
 #include "board/sides.h"
