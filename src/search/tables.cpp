@@ -22,9 +22,6 @@ uint8_t killerToSquare[81];
 uint8_t killerFlags[81];
 uint32_t historyBonus[80];
 
-// Defined with the tablebase cache; absent until that code is linked in.
-void ResetTablebaseCache() __attribute__((weak));
-
 namespace {
 
 // Last resort when not even the smallest heap table can be had: the search still probes and
@@ -168,6 +165,5 @@ void ClearForNewGame() {
     ttClean = false;
     ClearTranspositionTables();
     ClearKillers();
-    if (tbCacheSize != 0 && ResetTablebaseCache) ResetTablebaseCache();
     ClearHistory();
 }
