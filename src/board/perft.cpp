@@ -16,33 +16,12 @@ void Perft(int32_t depth) {
     historyPly += 1;
 
     MoveRecord record;
-    record.savedHashKey = hashKey;
-    record.savedPawnHashKey = pawnHashKey;
-    record.ply = depth;
-    record.savedSide1MaterialPieces = side1MaterialPieces;
-    record.savedSide1MaterialPawns = side1MaterialPawns;
-    record.savedSide2MaterialPieces = side2MaterialPieces;
-    record.savedSide2MaterialPawns = side2MaterialPawns;
-
-    const int32_t checker = checkerBySearchPly[depth];
-    if (checker == 0) {
-        GenerateCaptures<Us>();
-        GenerateCastling<Us>();
-        GenerateQuietMoves<Us>();
-    } else {
-        GenerateCaptureEvasions<Us>(checker & 255);
-        GenerateQuietEvasions<Us>(checker);
-    }
+    SaveNodeFields(record, depth);
+    GenerateAllMoves<Us>(checkerBySearchPly[depth]);
 
     const int32_t last = moveListTop;
     for (int32_t i = first; i < last; ++i) {
-        const MoveListEntry& entry = moveList[i];
-        record.from = entry.from;
-        record.to = entry.to;
-        record.flags = entry.flags;
-        record.moverIndex = entry.moverIndex;
-        record.victimIndex =
-            entry.victimIndex == -1 ? static_cast<int8_t>(makemove::FindPieceSlot<Them>(entry.to)) : entry.victimIndex;
+        LoadMoveFields<Us>(record, moveList[i]);
         makemove::Make<Us, makemove::kFull>(record);
         if (SquareAttackedBy<Them>(KingSquare<Us>()) == 0) {
             perftCounts[depth] += 1;

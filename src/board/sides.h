@@ -77,3 +77,37 @@ template <int Us> inline bool MoveCreatesThreat(const MoveRecord& r) {
 template <int Us> inline bool QueenContactIsSafe(int32_t t) {
     if constexpr (Us == 1) return QueenContactIsSafeSide1(t); else return QueenContactIsSafeSide2(t);
 }
+
+// The node fields of a move record: the keys and material words every unmake copies back.
+inline void SaveNodeFields(MoveRecord& r, int32_t ply) {
+    r.savedHashKey = hashKey;
+    r.savedPawnHashKey = pawnHashKey;
+    r.ply = ply;
+    r.savedSide1MaterialPieces = side1MaterialPieces;
+    r.savedSide1MaterialPawns = side1MaterialPawns;
+    r.savedSide2MaterialPieces = side2MaterialPieces;
+    r.savedSide2MaterialPawns = side2MaterialPawns;
+}
+
+// The move fields of a record from a generated entry of side Us; a victim slot left for lookup
+// is found now, so a capture that is never tried costs none.
+template <int Us> inline void LoadMoveFields(MoveRecord& r, const MoveListEntry& e) {
+    r.from = e.from;
+    r.to = e.to;
+    r.flags = e.flags;
+    r.moverIndex = e.moverIndex;
+    r.victimIndex = e.victimIndex == -1 ? static_cast<int8_t>(FindPieceIndex<Them<Us>>(e.to)) : e.victimIndex;
+}
+
+// Every pseudo-legal move of side Us in the order the root and perft take them: captures,
+// castling, quiet moves; in check (`checker` an attacker code, not 0) the two evasion stages.
+template <int Us> inline void GenerateAllMoves(int32_t checker) {
+    if (checker == 0) {
+        GenerateCaptures<Us>();
+        GenerateCastling<Us>();
+        GenerateQuietMoves<Us>();
+    } else {
+        GenerateCaptureEvasions<Us>(checker & 255);
+        GenerateQuietEvasions<Us>(checker);
+    }
+}

@@ -82,33 +82,14 @@ template <int Us>
 bool IsLegalMoveText(const std::string& upperText) {
     const int32_t first = moveListTop;
     historyPly += 1;  // the generators read the en-passant square at historyPly - 1
-    const int32_t checker = SquareAttackedBy<Them<Us>>(KingSquare<Us>());
-    if (checker == 0) {
-        GenerateCaptures<Us>();
-        GenerateCastling<Us>();
-        GenerateQuietMoves<Us>();
-    } else {
-        GenerateCaptureEvasions<Us>(checker & 255);
-        GenerateQuietEvasions<Us>(checker);
-    }
+    GenerateAllMoves<Us>(SquareAttackedBy<Them<Us>>(KingSquare<Us>()));
     MoveRecord record{};
-    record.savedHashKey = hashKey;
-    record.savedPawnHashKey = pawnHashKey;
-    record.ply = 0;
-    record.savedSide1MaterialPieces = side1MaterialPieces;
-    record.savedSide1MaterialPawns = side1MaterialPawns;
-    record.savedSide2MaterialPieces = side2MaterialPieces;
-    record.savedSide2MaterialPawns = side2MaterialPawns;
+    SaveNodeFields(record, 0);
     bool found = false;
     for (int32_t i = first; i < moveListTop && !found; ++i) {
         const MoveListEntry& entry = moveList[i];
         if (ToUpper(SquaresToMoveText(entry.from, entry.to, entry.flags)) != upperText) continue;
-        record.from = entry.from;
-        record.to = entry.to;
-        record.flags = entry.flags;
-        record.moverIndex = entry.moverIndex;
-        record.victimIndex = entry.victimIndex == -1 ? static_cast<int8_t>(FindPieceIndex<Them<Us>>(entry.to))
-                                                     : entry.victimIndex;
+        LoadMoveFields<Us>(record, entry);
         MakeMove<Us>(record);
         found = SquareAttackedBy<Them<Us>>(KingSquare<Us>()) == 0;
         UnmakeMove<Us>(record);

@@ -334,18 +334,11 @@ void CrossCheck(UciDriver& stockfish, int plies, int& positions) {
     SCOPED_TRACE(fen);
     const int32_t checker = SquareAttackedBy<Them>(KingSquare<Us>());
     const int32_t first = moveListTop;
-    if (checker == 0) {
-        GenerateCaptures<Us>();
-        GenerateCastling<Us>();
-        GenerateQuietMoves<Us>();
-    } else {
-        GenerateCaptureEvasions<Us>(checker & 255);
-        GenerateQuietEvasions<Us>(checker);
-    }
+    GenerateAllMoves<Us>(checker);
     const int32_t last = moveListTop;
     std::vector<std::string> legal;
     MoveRecord r{};
-    board_test::FillNodeFields(r, 1);
+    SaveNodeFields(r, 1);
     for (int32_t i = first; i < last; ++i) {
         const MoveListEntry e = moveList[i];
         ExpectEntrySound<Us>(e);

@@ -6,7 +6,6 @@
 
 namespace {
 
-using board_test::FillNodeFields;
 using board_test::KeysFromScratch;
 using board_test::ListsMatchBoard;
 using board_test::MaterialFromLists;
@@ -26,24 +25,12 @@ void WalkAllMoves(int32_t depth, int32_t maxDepth, int64_t& moves) {
     const int32_t first = moveListTop;
     historyPly += 1;
     MoveRecord r;
-    FillNodeFields(r, depth);
-    const int32_t checker = checkerBySearchPly[depth];
-    if (checker == 0) {
-        GenerateCaptures<Us>();
-        GenerateCastling<Us>();
-        GenerateQuietMoves<Us>();
-    } else {
-        GenerateCaptureEvasions<Us>(checker & 255);
-        GenerateQuietEvasions<Us>(checker);
-    }
+    SaveNodeFields(r, depth);
+    GenerateAllMoves<Us>(checkerBySearchPly[depth]);
     const int32_t last = moveListTop;
     for (int32_t i = first; i < last && !::testing::Test::HasFailure(); ++i) {
         const MoveListEntry& e = moveList[i];
-        r.from = e.from;
-        r.to = e.to;
-        r.flags = e.flags;
-        r.moverIndex = e.moverIndex;
-        r.victimIndex = e.victimIndex == -1 ? static_cast<int8_t>(FindPieceIndex<Them>(e.to)) : e.victimIndex;
+        LoadMoveFields<Us>(r, e);
         const Snapshot before = TakeSnapshot();
         const int32_t men = menCount;
         ++moves;

@@ -227,22 +227,11 @@ inline bool ListsMatchBoard() {
     return onBoard == listed;
 }
 
-// Fills the node fields of a record from the current globals.
-inline void FillNodeFields(MoveRecord& r, int32_t ply) {
-    r.savedHashKey = hashKey;
-    r.savedPawnHashKey = pawnHashKey;
-    r.ply = ply;
-    r.savedSide1MaterialPieces = side1MaterialPieces;
-    r.savedSide1MaterialPawns = side1MaterialPawns;
-    r.savedSide2MaterialPieces = side2MaterialPieces;
-    r.savedSide2MaterialPawns = side2MaterialPawns;
-}
-
 // A record for a move given by its squares, slots looked up as the text-move player does.
 template <int Us>
 inline MoveRecord RecordFor(int32_t from, int32_t to, uint8_t flags, int32_t ply = 1) {
     MoveRecord r{};
-    FillNodeFields(r, ply);
+    SaveNodeFields(r, ply);
     r.from = static_cast<int8_t>(from);
     r.to = static_cast<int8_t>(to);
     r.flags = flags;

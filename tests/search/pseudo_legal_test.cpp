@@ -33,16 +33,7 @@ inline PackedMove Packed(int32_t from, int32_t to, uint8_t flags) { return from 
 
 template <int Us>
 std::set<PackedMove> GeneratedMoves(int32_t checker) {
-    const auto entries = gentest::Collect([&] {
-        if (checker == 0) {
-            GenerateCaptures<Us>();
-            GenerateCastling<Us>();
-            GenerateQuietMoves<Us>();
-        } else {
-            GenerateCaptureEvasions<Us>(checker & 255);
-            GenerateQuietEvasions<Us>(checker);
-        }
-    });
+    const auto entries = gentest::Collect([&] { GenerateAllMoves<Us>(checker); });
     std::set<PackedMove> out;
     for (const MoveListEntry& e : entries) out.insert(Packed(e.from, e.to, e.flags));
     return out;
