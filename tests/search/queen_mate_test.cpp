@@ -51,7 +51,9 @@ TEST(QueenMate, PatternsBothColoursPositionUntouched) {
             EXPECT_EQ(Detect(side), c.expected) << c.why << ": " << fen;
             EXPECT_TRUE(board_test::TakeSnapshot() == before) << c.why << ": " << fen;
             // The other side's detector looks at the other king.
-            if (c.expected) EXPECT_FALSE(Detect(3 - side)) << c.why << ": " << fen;
+            if (c.expected) {
+                EXPECT_FALSE(Detect(3 - side)) << c.why << ": " << fen;
+            }
         }
     }
 }

@@ -165,7 +165,9 @@ TEST(Quiescence, TableEntriesOfAnyDepthCutWhenTheirBoundAllows) {
         } else {
             EXPECT_EQ(score, reference) << c.why;
             // A probed entry that does not cut is invalidated, so this node's own store replaces it.
-            if (c.probe) EXPECT_EQ(e.depth, 0) << c.why;
+            if (c.probe) {
+                EXPECT_EQ(e.depth, 0) << c.why;
+            }
         }
     }
     // A stored mate score reads back relative to this node.
