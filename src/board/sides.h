@@ -111,3 +111,27 @@ template <int Us> inline void GenerateAllMoves(int32_t checker) {
         GenerateQuietEvasions<Us>(checker);
     }
 }
+
+// Whether side Us, to move in the current position (not inside a node), has a legal move for
+// which `match` (called with each generated entry) is true: pseudo-legal moves are made and kept
+// only when they leave the own king unattacked.
+template <int Us, class Match> bool HasLegalMove(Match match) {
+    const int32_t first = moveListTop;
+    historyPly += 1;  // the generators read the position's en-passant square at historyPly - 1
+    GenerateAllMoves<Us>(SquareAttackedBy<Them<Us>>(KingSquare<Us>()));
+    MoveRecord record{};
+    SaveNodeFields(record, 1);
+    const int32_t savedRecapture = recaptureSquare[1];
+    bool found = false;
+    for (int32_t i = first; i < moveListTop && !found; ++i) {
+        if (!match(moveList[i])) continue;
+        LoadMoveFields<Us>(record, moveList[i]);
+        MakeMove<Us>(record);
+        found = SquareAttackedBy<Them<Us>>(KingSquare<Us>()) == 0;
+        UnmakeMove<Us>(record);
+    }
+    recaptureSquare[1] = savedRecapture;
+    moveListTop = first;
+    historyPly -= 1;
+    return found;
+}

@@ -52,45 +52,6 @@ void RecomputeMaterial() {
                side2RookListLength + side2QueenListLength + 2;
 }
 
-// Whether `move` is a legal move of side Us in the current position, by generation and make.
-template <int Us>
-bool IsLegalMove(PackedMove move) {
-    constexpr int Opp = Them<Us>;
-    const int32_t first = moveListTop;
-    const int32_t checker = SquareAttackedBy<Opp>(KingSquare<Us>());
-    if (checker == 0) {
-        GenerateCaptures<Us>();
-        GenerateCastling<Us>();
-        GenerateQuietMoves<Us>();
-    } else {
-        GenerateCaptureEvasions<Us>(checker & 255);
-        GenerateQuietEvasions<Us>(checker);
-    }
-    bool legal = false;
-    for (int32_t i = first; i < moveListTop && !legal; ++i) {
-        const MoveListEntry& e = moveList[i];
-        if ((e.from | e.to << 8 | e.flags << 16) != move) continue;
-        MoveRecord record{};
-        record.savedHashKey = hashKey;
-        record.savedPawnHashKey = pawnHashKey;
-        record.savedSide1MaterialPieces = side1MaterialPieces;
-        record.savedSide1MaterialPawns = side1MaterialPawns;
-        record.savedSide2MaterialPieces = side2MaterialPieces;
-        record.savedSide2MaterialPawns = side2MaterialPawns;
-        record.ply = 1;
-        record.from = e.from;
-        record.to = e.to;
-        record.flags = e.flags;
-        record.moverIndex = e.moverIndex;
-        record.victimIndex = e.victimIndex == -1 ? static_cast<int8_t>(FindPieceIndex<Opp>(e.to)) : e.victimIndex;
-        MakeMove<Us>(record);
-        legal = SquareAttackedBy<Opp>(KingSquare<Us>()) == 0;
-        UnmakeMove<Us>(record);
-    }
-    moveListTop = first;
-    return legal;
-}
-
 // The ponder move is sent only when it is a legal reply to the best move: a row head taken from
 // the transposition table can belong to another position with the same key.
 template <int Us>
@@ -98,13 +59,7 @@ bool PonderMoveIsLegal(PackedMove best, PackedMove reply) {
     constexpr int Opp = Them<Us>;
     if (best <= 0 || reply <= 0) return false;
     MoveRecord record{};
-    record.savedHashKey = hashKey;
-    record.savedPawnHashKey = pawnHashKey;
-    record.savedSide1MaterialPieces = side1MaterialPieces;
-    record.savedSide1MaterialPawns = side1MaterialPawns;
-    record.savedSide2MaterialPieces = side2MaterialPieces;
-    record.savedSide2MaterialPawns = side2MaterialPawns;
-    record.ply = 1;
+    SaveNodeFields(record, 1);
     record.from = static_cast<int8_t>(best & 0xFF);
     record.to = static_cast<int8_t>((best >> 8) & 0xFF);
     record.flags = static_cast<uint8_t>((best >> 16) & 0xFF);
@@ -115,9 +70,8 @@ bool PonderMoveIsLegal(PackedMove best, PackedMove reply) {
     historyPly += 1;
     const uint8_t savedEnPassant = enPassantByPly[historyPly];
     enPassantByPly[historyPly] = record.newEnPassantSquare;
-    historyPly += 1;  // the reply's generators read the square at historyPly - 1
-    const bool legal = IsLegalMove<Opp>(reply);
-    historyPly -= 1;
+    const bool legal =
+        HasLegalMove<Opp>([&](const MoveListEntry& e) { return (e.from | e.to << 8 | e.flags << 16) == reply; });
     enPassantByPly[historyPly] = savedEnPassant;
     historyPly -= 1;
     UnmakeMove<Us>(record);

@@ -39,23 +39,9 @@ int16_t SearchRoot(int32_t depth) {
     historyPly += 1;
     const int32_t first = moveListTop;
     MoveRecord record;
-    record.savedHashKey = hashKey;
-    record.savedPawnHashKey = pawnHashKey;
-    record.savedSide1MaterialPieces = side1MaterialPieces;
-    record.savedSide1MaterialPawns = side1MaterialPawns;
-    record.savedSide2MaterialPieces = side2MaterialPieces;
-    record.savedSide2MaterialPawns = side2MaterialPawns;
-    record.ply = 1;
-
+    SaveNodeFields(record, 1);
     const int32_t checker = checkerBySearchPly[1];
-    if (checker == 0) {
-        GenerateCaptures<Us>();
-        GenerateCastling<Us>();
-        GenerateQuietMoves<Us>();
-    } else {
-        GenerateCaptureEvasions<Us>(checker & 255);
-        GenerateQuietEvasions<Us>(checker);
-    }
+    GenerateAllMoves<Us>(checker);
     int32_t generated = moveListTop - first;
     if (generated > kRootMoveListSize) {
         generated = kRootMoveListSize;

@@ -80,23 +80,9 @@ uint8_t ReadEnPassantField(const std::string& field, const int8_t* scratch, uint
 // moves are those the generators give that do not leave the own king attacked.
 template <int Us>
 bool IsLegalMoveText(const std::string& upperText) {
-    const int32_t first = moveListTop;
-    historyPly += 1;  // the generators read the en-passant square at historyPly - 1
-    GenerateAllMoves<Us>(SquareAttackedBy<Them<Us>>(KingSquare<Us>()));
-    MoveRecord record{};
-    SaveNodeFields(record, 0);
-    bool found = false;
-    for (int32_t i = first; i < moveListTop && !found; ++i) {
-        const MoveListEntry& entry = moveList[i];
-        if (ToUpper(SquaresToMoveText(entry.from, entry.to, entry.flags)) != upperText) continue;
-        LoadMoveFields<Us>(record, entry);
-        MakeMove<Us>(record);
-        found = SquareAttackedBy<Them<Us>>(KingSquare<Us>()) == 0;
-        UnmakeMove<Us>(record);
-    }
-    moveListTop = first;
-    historyPly -= 1;
-    return found;
+    return HasLegalMove<Us>([&](const MoveListEntry& e) {
+        return ToUpper(SquaresToMoveText(e.from, e.to, e.flags)) == upperText;
+    });
 }
 
 }  // namespace
