@@ -208,24 +208,8 @@ int16_t Search(int16_t alpha, int16_t beta, int32_t depth, int32_t ply, int32_t 
     // 3. Mate-distance bounds.
     const int16_t alphaArgument = alpha;
     const int32_t checker = checkerBySearchPly[ply];
-    {
-        const int16_t m = static_cast<int16_t>(9999 - ply);
-        if (m < beta) {
-            if (m <= alpha) {
-                pvTable[pvRowIndex + 81] = -1;
-                return m;
-            }
-            beta = m;
-        }
-        const int16_t lo = static_cast<int16_t>(checker != 0 ? ply - 10000 : ply - 9998);
-        if (lo > alpha) {
-            if (lo >= beta) {
-                pvTable[pvRowIndex + 81] = -1;
-                return lo;
-            }
-            alpha = lo;
-        }
-    }
+    int16_t bound;
+    if (MateDistanceCutoff(alpha, beta, ply, checker != 0, bound)) return bound;
     // 4. Ply limit; the same for a move list or game history that could not take another node.
     if (ply >= 78 || moveListTop > kMoveListSize - kMoveListReserve || historyPly >= kGameHistorySize - 2) {
         pvTable[pvRowIndex + 81] = -1;

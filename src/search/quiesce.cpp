@@ -114,24 +114,8 @@ int16_t Quiesce(int16_t alpha, int16_t beta, int32_t ply) {
     const int32_t checker = checkerBySearchPly[ply];
 
     // 1-4: the early exits leave an empty row where this node's row would have been.
-    {
-        const int16_t top = static_cast<int16_t>(9999 - ply);
-        if (top < beta) {
-            if (top <= alpha) {
-                pvTable[pvRowIndex + 81] = -1;
-                return top;
-            }
-            beta = top;
-        }
-        const int16_t low = static_cast<int16_t>(checker != 0 ? ply - 10000 : ply - 9998);
-        if (low > alpha) {
-            if (low >= beta) {
-                pvTable[pvRowIndex + 81] = -1;
-                return low;
-            }
-            alpha = low;
-        }
-    }
+    int16_t bound;
+    if (MateDistanceCutoff(alpha, beta, ply, checker != 0, bound)) return bound;
     if (DetectQueenMate<Us>()) {
         pvTable[pvRowIndex + 81] = -1;
         return static_cast<int16_t>(9999 - ply);

@@ -110,6 +110,31 @@ bool MoveIsPseudoLegalSide2(PackedMove move);
 constexpr int32_t kPvTableSize = 6400;
 extern PackedMove pvTable[kPvTableSize];  // rows of 81, row of ply p at 81 x (p - 1)
 extern int32_t pvRowIndex;                // -81 before the root
+// Mate-distance bounds of a node at `ply`: no line from here mates sooner than 9999 - ply, and
+// none is mated sooner than ply - 10000 in check (ply - 9998 otherwise). Narrows the window, or
+// ends the node when the window closes: then true, `result` holds its score and the node's row is
+// left empty.
+inline bool MateDistanceCutoff(int16_t& alpha, int16_t& beta, int32_t ply, bool inCheck, int16_t& result) {
+    const int16_t top = static_cast<int16_t>(9999 - ply);
+    if (top < beta) {
+        if (top <= alpha) {
+            pvTable[pvRowIndex + 81] = -1;
+            result = top;
+            return true;
+        }
+        beta = top;
+    }
+    const int16_t low = static_cast<int16_t>(inCheck ? ply - 10000 : ply - 9998);
+    if (low > alpha) {
+        if (low >= beta) {
+            pvTable[pvRowIndex + 81] = -1;
+            result = low;
+            return true;
+        }
+        alpha = low;
+    }
+    return false;
+}
 extern std::string pendingInfoLine;
 extern uint32_t statusTick;
 extern uint32_t lastStatusSentTick;
