@@ -300,13 +300,7 @@ int16_t Search(int16_t alpha, int16_t beta, int32_t depth, int32_t ply, int32_t 
     }
 
     // 8. Move record.
-    record.savedHashKey = hashKey;
-    record.savedPawnHashKey = pawnHashKey;
-    record.savedSide1MaterialPieces = side1MaterialPieces;
-    record.savedSide1MaterialPawns = side1MaterialPawns;
-    record.savedSide2MaterialPieces = side2MaterialPieces;
-    record.savedSide2MaterialPawns = side2MaterialPawns;
-    record.ply = ply;
+    SaveNodeFields(record, ply);
 
     // 9. In check: count the legal evasions up to two.
     if (!(singleReply != 0 && hashFrom > 0) && checker != 0) {

@@ -181,13 +181,7 @@ int16_t Quiesce(int16_t alpha, int16_t beta, int32_t ply) {
         legalMoves = 1;
     }
 
-    record.savedHashKey = hashKey;
-    record.savedPawnHashKey = pawnHashKey;
-    record.savedSide1MaterialPieces = side1MaterialPieces;
-    record.savedSide1MaterialPawns = side1MaterialPawns;
-    record.savedSide2MaterialPieces = side2MaterialPieces;
-    record.savedSide2MaterialPawns = side2MaterialPawns;
-    record.ply = ply;
+    SaveNodeFields(record, ply);
 
     // 9. Generation.
     if (checker == 0) {
