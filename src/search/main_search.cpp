@@ -311,12 +311,9 @@ int16_t Search(int16_t alpha, int16_t beta, int32_t depth, int32_t ply, int32_t 
         int32_t onlyEvasion = -1;
         for (int32_t i = first; i < moveListTop; ++i) {
             MoveListEntry& e = moveList[i];
+            // The slot found now stays with the entry for the later stages.
             if (e.victimIndex == -1) e.victimIndex = static_cast<int8_t>(FindPieceIndex<Opp>(e.to));
-            record.from = e.from;
-            record.to = e.to;
-            record.flags = e.flags;
-            record.moverIndex = e.moverIndex;
-            record.victimIndex = e.victimIndex;
+            LoadMoveFields<Us>(record, e);
             MakeBoardMove<Us>(record);
             const bool illegal = SquareAttackedBy<Opp>(KingSquare<Us>()) != 0;
             UnmakeBoardMove<Us>(record);
@@ -441,11 +438,7 @@ int16_t Search(int16_t alpha, int16_t beta, int32_t depth, int32_t ply, int32_t 
                 if (e.mark == 0) continue;
                 if (e.victimIndex == -1) e.victimIndex = static_cast<int8_t>(FindPieceIndex<Opp>(e.to));
                 if (e.from == hashFrom && e.to == hashTo && e.flags == hashFlags) continue;
-                record.from = e.from;
-                record.to = e.to;
-                record.flags = e.flags;
-                record.moverIndex = e.moverIndex;
-                record.victimIndex = e.victimIndex;
+                LoadMoveFields<Us>(record, e);
             } else if (stage == 2) {
                 stage = 3;
                 if (killerFrom == 0) continue;
@@ -494,11 +487,7 @@ int16_t Search(int16_t alpha, int16_t beta, int32_t depth, int32_t ply, int32_t 
                 }
                 if (e.from == hashFrom && e.to == hashTo && e.flags == hashFlags) continue;
                 if (e.victimIndex == -1) e.victimIndex = static_cast<int8_t>(FindPieceIndex<Opp>(e.to));
-                record.from = e.from;
-                record.to = e.to;
-                record.flags = e.flags;
-                record.moverIndex = e.moverIndex;
-                record.victimIndex = e.victimIndex;
+                LoadMoveFields<Us>(record, e);
             } else {
                 break;
             }

@@ -64,12 +64,9 @@ int16_t SearchRoot(int32_t depth) {
     bool left = false;
     for (int32_t i = first; i < moveListTop; ++i) {
         MoveListEntry& e = moveList[i];
+        // The slot found now stays with the entry for later stages.
         if (e.victimIndex == -1) e.victimIndex = static_cast<int8_t>(FindPieceIndex<Opp>(e.to));
-        record.from = e.from;
-        record.to = e.to;
-        record.flags = e.flags;
-        record.moverIndex = e.moverIndex;
-        record.victimIndex = e.victimIndex;
+        LoadMoveFields<Us>(record, e);
         MakeMove<Us>(record);
         if (LeavesKingAttacked<Us>(record.from, record.flags, record.movedPiece, checker)) {
             UnmakeMove<Us>(record);

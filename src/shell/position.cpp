@@ -174,7 +174,7 @@ void WriteBoard() {
     SendLine("abcdefgh");
 }
 
-void RunPerft() {
+void CountPerft() {
     RebuildPieceLists();
     for (uint64_t& count : perftCounts) count = 0;
     if (sideToMove == 1) {
@@ -184,5 +184,9 @@ void RunPerft() {
         checkerBySearchPly[1] = SquareAttackedBySide1(side2KingSquare);
         PerftSide2(1);
     }
+}
+
+void RunPerft() {
+    CountPerft();
     for (int32_t d = 1; d <= perftDepth; ++d) SendLine(Int64ToString(perftCounts[d]));
 }

@@ -126,4 +126,6 @@ extern std::string lastFenPlacement;
 
 void HandlePosition(const std::string& line);
 void WriteBoard();
+// Counts every depth of "-PERFT" from the current position into perftCounts; RunPerft prints them.
+void CountPerft();
 void RunPerft();

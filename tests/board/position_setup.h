@@ -8,6 +8,7 @@
 
 #include "board/board.h"
 #include "board/sides.h"
+#include "shell/shell.h"
 
 namespace board_test {
 
@@ -242,16 +243,8 @@ inline MoveRecord RecordFor(int32_t from, int32_t to, uint8_t flags, int32_t ply
 
 // Runs a perft from the current position as the "-PERFT" driver does; returns counts 1..depth.
 inline std::vector<uint64_t> RunPerftWalk(int32_t depth) {
-    RebuildPieceLists();
-    for (uint64_t& c : perftCounts) c = 0;
     perftDepth = depth;
-    if (sideToMove == 1) {
-        checkerBySearchPly[1] = SquareAttackedBySide2(side1KingSquare);
-        PerftSide1(1);
-    } else {
-        checkerBySearchPly[1] = SquareAttackedBySide1(side2KingSquare);
-        PerftSide2(1);
-    }
+    CountPerft();
     return std::vector<uint64_t>(perftCounts + 1, perftCounts + 1 + depth);
 }
 
