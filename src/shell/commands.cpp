@@ -154,8 +154,9 @@ void ProcessCommand() {
     queueReadIndex.store((read + 1) % kCommandQueueSize, std::memory_order_release);
 
     if (logFile != nullptr) {
+        // The whole line as received, also past a NUL byte, as SendLine copies its lines.
         std::fputs(">>", logFile);
-        std::fputs(line.c_str(), logFile);
+        std::fwrite(line.data(), 1, line.size(), logFile);
         std::fputc('\n', logFile);
         std::fflush(logFile);
         fsync(fileno(logFile));

@@ -69,6 +69,17 @@ TEST(IniPipe, LogAndStartupCommandsInKeyOrder) {
                      "info string Unknown command: Foo", ">>", ">>  ", ">>quit"}));
 }
 
+TEST(IniPipe, LogHoldsEachReceivedLineWhole) {
+    EngineFolder dir("nul", "");
+    std::ofstream(dir.Path("Vantorel.ini")) << "[Logging]\nLog=1\nFile=" << dir.Path("engine.log") << "\n";
+    const std::string odd("Fo\0o", 4);  // a NUL byte inside the line
+    int code = -2;
+    EXPECT_EQ(TalkTo(dir.Engine(), odd + "\n", &code), Lines{"info string Unknown command: " + odd});
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(ReadLines(dir.Path("engine.log")),
+              (Lines{">>" + odd, "info string Unknown command: " + odd, ">>quit"}));
+}
+
 TEST(IniPipe, NineStartupCommandsRunBeforeStandardInput) {
     std::string ini = "[initialisation]\n";
     for (int key = 1; key <= 9; ++key) {
