@@ -26,8 +26,9 @@ extern uint32_t pawnHashEntryCount;
 extern uint32_t pawnHashMask;
 
 // Engine start-up: sets the count and mask and allocates the table (20 MB). On failure it sends
-// "info string Pawn structure table memory could not be allocated!" and returns false; the
-// evaluation then computes every structure afresh. The caller clears the table afterwards.
+// "info string Pawn structure table memory could not be allocated!", returns false and keeps the
+// largest halved table that fits; only when none fits is the table missing, and the evaluation
+// then computes every structure afresh. The caller clears the table afterwards.
 bool AllocatePawnHash();
 // Puts every entry into the empty state; does nothing without a table.
 void ClearPawnHash();
