@@ -99,6 +99,93 @@ TEST(MainSearch, SearchFindsTheWinningCapture) {
     EXPECT_EQ(pvTable[pvRowIndex] & 0xFFFF, 24 | 54 << 8);  // d2 takes d5
 }
 
+// The table entry the node at the current position and `ply` 2 probes (side 1 to move).
+TtEntry& EntryOfSide1Node() {
+    const uint64_t key = hashKey + zobristKeys[940 + enPassantByPly[historyPly]];
+    return side1TranspositionTable[static_cast<uint32_t>(key) & ttIndexMask];
+}
+
+// A matching entry ends the node only as its depth and bound allow; a deep entry whose bound does
+// not cut is invalidated, one with both bound bits is left alone. With the abort raised, a node
+// that goes on returns its untouched best after its first child and stores nothing, so both the
+// result and the entry show what the probe did.
+TEST(MainSearch, TableEntryEndsTheNodeOnlyWhenItsBoundAllows) {
+    struct Case {
+        uint8_t bound;
+        int8_t depth;
+        int16_t score;
+        uint8_t allow;
+        int16_t expected;  // -20000: the node went on to its moves
+        int8_t depthAfter;
+    };
+    const std::vector<Case> cases = {
+        {boundExact, 3, 20, 1, 20, 3},           {boundExact, 2, 20, 1, -20000, 2},
+        {boundExact, 3, 20, 0, -20000, 3},       {boundUpper, 3, -60, 1, -60, 3},
+        {boundUpper, 3, 0, 1, -20000, -99},      {boundLower, 5, 70, 1, 70, 5},
+        {boundLower, 3, 0, 1, -20000, -99},      {boundMask, 3, 0, 1, -20000, 3},
+        {boundExact, 3, 9990, 1, 9990 - 2, 3},   {boundUpper, 4, -9990, 1, -9990 + 2, 4},
+    };
+    SetPosition("r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3");
+    useTranspositionTable = true;
+    for (const auto& c : cases) {
+        TtEntry& entry = EntryOfSide1Node();
+        const uint64_t key = hashKey + zobristKeys[940 + enPassantByPly[historyPly]];
+        entry.checkWord = static_cast<uint32_t>(key >> 32);
+        entry.move = -1;
+        entry.score = c.score;
+        entry.flags = static_cast<uint8_t>(ttAge + c.bound);
+        entry.depth = c.depth;
+        checkerBySearchPly[2] = 0;
+        abortSearch = true;
+        const int16_t result = SearchSide1(-50, 50, 3, 2, 0, c.allow);
+        abortSearch = false;
+        EXPECT_EQ(result, c.expected) << int(c.bound) << " " << int(c.depth) << " " << c.score;
+        EXPECT_EQ(entry.depth, c.depthAfter) << int(c.bound) << " " << int(c.depth) << " " << c.score;
+        EXPECT_EQ(moveListTop, 0);
+    }
+    ForceClearTranspositionTables();
+}
+
+// In check with a single legal evasion (the rook interposes on d1), the node stores the
+// single-reply hint with its result.
+TEST(MainSearch, SingleEvasionIsStoredWithItsHint) {
+    SetPosition("6k1/8/8/8/8/8/3R2PP/1r5K w - - 0 1");
+    ForceClearTranspositionTables();
+    ttClean = false;
+    useTranspositionTable = true;
+    drawScore = 0;
+    const TtEntry& entry = EntryOfSide1Node();
+    SearchSideToMove(-20000, 20000, 2, 2);
+    EXPECT_EQ(entry.flags & hintSingleReply, hintSingleReply);
+    EXPECT_EQ(entry.depth, 2);
+    EXPECT_EQ(entry.move & 0xFFFF, 24 | 14 << 8);  // d2d1
+}
+
+// At the last ply, a move that cannot bring the material balance plus 326 above alpha is not
+// searched, yet it counts as legal and its balance becomes the node's best. Here every move
+// leaves the balance at -400 (pawn against rook), none captures or checks.
+TEST(MainSearch, FutileMovesAtTheLastPlyScoreTheirMaterial) {
+    struct Case {
+        int16_t alpha;
+        bool pruned;
+    };
+    const bool savedUseTable = useTranspositionTable;
+    useTranspositionTable = false;  // each case searched, not answered by the previous one's store
+    for (const Case c : {Case{0, true}, Case{-74, true}, Case{-75, false}}) {
+        SetPosition("4k3/8/8/8/8/8/P6r/K7 w - - 0 1");
+        drawScore = 0;
+        const uint64_t quiescenceNodes = quiescenceNodeCount;
+        const int16_t result = SearchSideToMove(c.alpha, static_cast<int16_t>(c.alpha + 50), 1, 2);
+        if (c.pruned) {
+            EXPECT_EQ(result, -400 + 326) << c.alpha;
+            EXPECT_EQ(quiescenceNodeCount, quiescenceNodes) << c.alpha;
+        } else {
+            EXPECT_GT(quiescenceNodeCount, quiescenceNodes) << c.alpha;
+        }
+    }
+    useTranspositionTable = savedUseTable;
+}
+
 // Positions of the game count for repetitions; one earlier occurrence is a draw.
 TEST(DrawRules, RepetitionOfAGamePosition) {
     SetPositionCommand("position startpos moves g1f3 g8f6 f3g1 f6g8 g1f3");
