@@ -202,6 +202,13 @@ void RunSearch() {
             }
             SortRootMoves();
             if (abortSearch) break;
+            // A score at or beyond a bound already widened to its limit (only a "Contempt" far past
+            // its advertised range makes draws score so) cannot be bracketed: searching again would
+            // repeat for ever, so the score stands.
+            if (windowStep >= 3 && ((rootScore >= rootBeta && rootBeta >= 20000) ||
+                                    (rootScore <= rootAlpha && rootAlpha <= -20000))) {
+                break;
+            }
             if (rootScore >= rootBeta) {
                 while (rootBeta <= rootScore) {
                     if (windowStep < 3) {
@@ -209,6 +216,7 @@ void RunSearch() {
                         windowStep += 1;
                     } else {
                         rootBeta = 20000;
+                        break;
                     }
                 }
                 continue;
@@ -223,6 +231,7 @@ void RunSearch() {
                     windowStep += 1;
                 } else {
                     rootAlpha = -20000;
+                    break;
                 }
             }
         }

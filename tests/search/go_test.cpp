@@ -143,6 +143,21 @@ TEST(GoLines, EveryLimitEndsWithoutLegalMoves) {
     }
 }
 
+// A "Contempt" far outside its advertised range makes every draw score beyond the full window;
+// the aspiration loop keeps that score instead of widening for ever.
+TEST(GoLines, ContemptBeyondTheWindowStillEnds) {
+    for (const std::string contempt : {"32767", "-32767", "30000", "-30000"}) {
+        for (const std::string side : {"w", "b"}) {
+            UciDriver e;
+            Prepare(e, {"setoption name Contempt value " + contempt});
+            const auto lines = Search(e, "position fen 8/8/8/4k3/8/8/8/4K3 " + side + " - - 0 1", "go depth 3", 3000);
+            ASSERT_FALSE(lines.empty()) << contempt << " " << side;
+            EXPECT_EQ(lines.back(), side == "w" ? "bestmove e1f2" : "bestmove e5f6") << contempt << " " << side;
+            EXPECT_EQ(DeepestDepth(lines), 3) << contempt << " " << side;
+        }
+    }
+}
+
 // One legal move among five generated: only it is counted and searched (a root node and one
 // quiescence node); the score depends on the evaluation and is left out.
 TEST(GoLines, SingleLegalReplyLines) {
