@@ -146,6 +146,42 @@ TEST(MainSearch, TableEntryEndsTheNodeOnlyWhenItsBoundAllows) {
     ForceClearTranspositionTables();
 }
 
+// A table move is made only when it is possible in the node's position; otherwise the node goes
+// on without it. The abort stops the node after the first move it makes, whose game-history slot
+// then tells which move that was.
+TEST(MainSearch, TableMoveIsMadeOnlyWhenPossible) {
+    struct Case {
+        PackedMove move;
+        bool made;
+    };
+    const std::vector<Case> cases = {
+        {12 | 33 << 8, true},                         // b1c3
+        {36 | 55 << 8 | kFlagCapture << 16, true},    // f3xe5
+        {36 | 55 << 8, false},                        // f3e5 onto the pawn without taking it
+        {16 | 38 << 8, false},                        // f1h3 through the pawn on g2
+        {24 | 54 << 8 | kFlagPawnMove << 16, false},  // d2d5, three squares
+        {15 | 17 << 8 | kFlagCastling << 16, false},  // e1g1 with the bishop on f1
+    };
+    SetPosition("r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3");
+    useTranspositionTable = true;
+    for (const auto& c : cases) {
+        TtEntry& entry = EntryOfSide1Node();
+        const uint64_t key = hashKey + zobristKeys[940 + enPassantByPly[historyPly]];
+        entry.checkWord = static_cast<uint32_t>(key >> 32);
+        entry.move = c.move;
+        entry.score = 0;
+        entry.flags = static_cast<uint8_t>(ttAge + boundExact);
+        entry.depth = 1;  // too shallow to end the node
+        checkerBySearchPly[2] = 0;
+        moveHistory[historyPly + 1] = 0;
+        abortSearch = true;
+        SearchSide1(-50, 50, 3, 2, 0, 1);
+        abortSearch = false;
+        EXPECT_EQ(moveHistory[historyPly + 1] == c.move, c.made) << std::hex << c.move;
+    }
+    ForceClearTranspositionTables();
+}
+
 // In check with a single legal evasion (the rook interposes on d1), the node stores the
 // single-reply hint with its result.
 TEST(MainSearch, SingleEvasionIsStoredWithItsHint) {
