@@ -379,7 +379,9 @@ int16_t Search(int16_t alpha, int16_t beta, int32_t depth, int32_t ply, int32_t 
         for (;;) {
             if (singleReply != 0 && legalCount >= 1) break;
 
-            // Pick the next move.
+            // Pick the next move. Only moves of the quiet stage may be reduced; the killer is tried
+            // with the stage already set to 3, so the stage number alone does not tell.
+            bool quietStageMove = false;
             if (stage == 0) {
                 stage = 1;
                 if (hashFrom < 0) continue;
@@ -488,6 +490,7 @@ int16_t Search(int16_t alpha, int16_t beta, int32_t depth, int32_t ply, int32_t 
                 if (e.from == hashFrom && e.to == hashTo && e.flags == hashFlags) continue;
                 if (e.victimIndex == -1) e.victimIndex = static_cast<int8_t>(FindPieceIndex<Opp>(e.to));
                 LoadMoveFields<Us>(record, e);
+                quietStageMove = true;
             } else {
                 break;
             }
@@ -584,7 +587,7 @@ int16_t Search(int16_t alpha, int16_t beta, int32_t depth, int32_t ply, int32_t 
                     s = Child<Us>(alpha, beta, d, ply, -nodeType);
                 } else {
                     bool searched = false;
-                    if (depth >= 2 && stage >= 3 && checker == 0 && ext == 0 && legalCount >= 4 &&
+                    if (depth >= 2 && quietStageMove && checker == 0 && ext == 0 && legalCount >= 4 &&
                         !MoveCreatesThreat<Us>(record) && !QueenMateOnBoard<Us>()) {
                         const int16_t nullAlpha = static_cast<int16_t>(alpha + 1);
                         if (depth >= 3) {
