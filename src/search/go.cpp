@@ -173,8 +173,8 @@ void RunSearch() {
     firstIteration = true;
     ttClean = false;
 
-    // "go infinite" sets the depth limit one past the deepest iteration and waits for "stop".
-    const bool infinite = activeSearchMode == kSearchModeDepth && depthLimit == maxSearchDepth + 1;
+    // "go infinite" waits for "stop"; any depth limit, 70 included, ends once depth 69 is done.
+    const bool infinite = activeSearchMode == kSearchModeDepth && infiniteSearch;
 
     for (;;) {
         if (iterationDepth < 69) {

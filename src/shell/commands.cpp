@@ -70,6 +70,7 @@ void ParseGoWords() {
         if (word == "INFINITE") {
             searchMode = kSearchModeDepth;
             depthLimit = maxSearchDepth + 1;
+            infiniteSearch = true;
             i += 1;
             continue;
         }
@@ -86,6 +87,7 @@ void ParseGoWords() {
         } else if (word == "DEPTH") {
             searchMode = kSearchModeDepth;
             depthLimit = value;
+            infiniteSearch = false;
         } else if (word == "NODES") {
             searchMode = kSearchModeNodes;
             nodeLimit = value;

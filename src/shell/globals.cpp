@@ -25,6 +25,7 @@ int32_t side1Increment = 0, side2Increment = 0;
 int32_t movesToGo = 0;
 int32_t moveTimeLimit = 10;
 int32_t depthLimit = 69;
+bool infiniteSearch = false;
 int32_t maxSearchDepth = 69;
 int64_t nodeLimit = 10000;
 int32_t minTimeStopDepth = 0;

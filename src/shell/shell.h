@@ -89,6 +89,8 @@ extern int32_t side1Increment, side2Increment;
 extern int32_t movesToGo;
 extern int32_t moveTimeLimit;
 extern int32_t depthLimit;
+// "INFINITE" was the last depth word: the search waits for "stop" (a "DEPTH" of 70 does not).
+extern bool infiniteSearch;
 extern int32_t maxSearchDepth;
 extern int64_t nodeLimit;
 extern int32_t minTimeStopDepth;

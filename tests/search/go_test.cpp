@@ -143,6 +143,28 @@ TEST(GoLines, EveryLimitEndsWithoutLegalMoves) {
     }
 }
 
+// A depth limit beyond the deepest iteration ends after depth 69 by itself; only "infinite"
+// waits for "stop", also when the depth word of the same line comes before it.
+TEST(GoLines, DepthBeyondTheLastIterationEndsButInfiniteWaits) {
+    const std::string bareKings = "position fen 8/8/8/4k3/8/8/8/4K3 w - - 0 1";
+    for (const std::string go : {"go depth 70", "go depth 500", "go infinite depth 70"}) {
+        UciDriver e;
+        const auto lines = Search(e, bareKings, go, 5000);
+        ASSERT_FALSE(lines.empty()) << go;
+        EXPECT_EQ(lines.back().substr(0, 9), "bestmove ") << go;
+        EXPECT_EQ(DeepestDepth(lines), 69) << go;
+    }
+    UciDriver e;
+    Prepare(e, {bareKings});
+    e.Send("go depth 5 infinite");
+    // At depth 69 the iteration repeats every 100 ms, so lines keep coming while it waits.
+    std::string line;
+    const int64_t until = NowMs() + 1500;
+    while (NowMs() < until && e.ReadLine(line, 200)) EXPECT_NE(line.substr(0, 9), "bestmove ") << line;
+    e.Send("stop");
+    EXPECT_EQ(e.ReadUntil("bestmove").back().substr(0, 9), "bestmove ");
+}
+
 // A "Contempt" far outside its advertised range makes every draw score beyond the full window;
 // the aspiration loop keeps that score instead of widening for ever.
 TEST(GoLines, ContemptBeyondTheWindowStillEnds) {
