@@ -21,7 +21,10 @@ void Perft(int32_t depth) {
 
     const int32_t last = moveListTop;
     for (int32_t i = first; i < last; ++i) {
-        LoadMoveFields<Us>(record, moveList[i]);
+        MoveListEntry& entry = moveList[i];
+        // The victim's slot found inline: perft's leaves are mostly make, test and unmake.
+        if (entry.victimIndex == -1) entry.victimIndex = static_cast<int8_t>(makemove::FindPieceSlot<Them>(entry.to));
+        LoadMoveFields<Us>(record, entry);
         makemove::Make<Us, makemove::kFull>(record);
         if (SquareAttackedBy<Them>(KingSquare<Us>()) == 0) {
             perftCounts[depth] += 1;
