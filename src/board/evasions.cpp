@@ -116,74 +116,50 @@ void QuietEvasions(int32_t code) {
                 }
             }
         }
-        {
-            const int32_t* knights = KnightList<Us>();
-            const int32_t n = KnightListLength<Us>();
-            for (int32_t i = 0; i < n; ++i) {
-                const int32_t s = knights[i];
-                if (s == 0) continue;
-                if (s <= 78) {
-                    KnightBlock(s, s + 21, i, k, d);
-                    KnightBlock(s, s + 19, i, k, d);
-                    KnightBlock(s, s + 12, i, k, d);
-                    KnightBlock(s, s + 8, i, k, d);
-                }
-                if (s >= 21) {
-                    KnightBlock(s, s - 21, i, k, d);
-                    KnightBlock(s, s - 19, i, k, d);
-                    KnightBlock(s, s - 12, i, k, d);
-                    KnightBlock(s, s - 8, i, k, d);
-                }
+        ForEachMan(KnightList<Us>(), KnightListLength<Us>(), [&](int32_t s, int32_t i) {
+            if (s <= 78) {
+                KnightBlock(s, s + 21, i, k, d);
+                KnightBlock(s, s + 19, i, k, d);
+                KnightBlock(s, s + 12, i, k, d);
+                KnightBlock(s, s + 8, i, k, d);
             }
-        }
-        {
-            const int32_t* bishops = BishopList<Us>();
-            const int32_t n = BishopListLength<Us>();
-            for (int32_t i = 0; i < n; ++i) {
-                const int32_t s = bishops[i];
-                if (s == 0) continue;
-                if (s <= 78) {
-                    SlideBlock<9>(s, i, k, d);
-                    SlideBlock<11>(s, i, k, d);
-                }
-                if (s >= 21) {
-                    SlideBlock<-9>(s, i, k, d);
-                    SlideBlock<-11>(s, i, k, d);
-                }
+            if (s >= 21) {
+                KnightBlock(s, s - 21, i, k, d);
+                KnightBlock(s, s - 19, i, k, d);
+                KnightBlock(s, s - 12, i, k, d);
+                KnightBlock(s, s - 8, i, k, d);
             }
-        }
-        {
-            const int32_t* rooks = RookList<Us>();
-            const int32_t n = RookListLength<Us>();
-            for (int32_t i = 0; i < n; ++i) {
-                const int32_t s = rooks[i];
-                if (s == 0) continue;
-                SlideBlock<10>(s, i, k, d);
-                SlideBlock<1>(s, i, k, d);
-                SlideBlock<-10>(s, i, k, d);
-                SlideBlock<-1>(s, i, k, d);
+        });
+        ForEachMan(BishopList<Us>(), BishopListLength<Us>(), [&](int32_t s, int32_t i) {
+            if (s <= 78) {
+                SlideBlock<9>(s, i, k, d);
+                SlideBlock<11>(s, i, k, d);
             }
-        }
-        {
-            const int32_t* queens = QueenList<Us>();
-            const int32_t n = QueenListLength<Us>();
-            for (int32_t i = 0; i < n; ++i) {
-                const int32_t s = queens[i];
-                if (s == 0) continue;
-                if (s <= 78) {
-                    SlideBlock<9>(s, i, k, d);
-                    SlideBlock<11>(s, i, k, d);
-                }
-                if (s >= 21) {
-                    SlideBlock<-9>(s, i, k, d);
-                    SlideBlock<-11>(s, i, k, d);
-                }
-                SlideBlock<10>(s, i, k, d);
-                SlideBlock<1>(s, i, k, d);
-                SlideBlock<-10>(s, i, k, d);
-                SlideBlock<-1>(s, i, k, d);
+            if (s >= 21) {
+                SlideBlock<-9>(s, i, k, d);
+                SlideBlock<-11>(s, i, k, d);
             }
-        }
+        });
+        ForEachMan(RookList<Us>(), RookListLength<Us>(), [&](int32_t s, int32_t i) {
+            SlideBlock<10>(s, i, k, d);
+            SlideBlock<1>(s, i, k, d);
+            SlideBlock<-10>(s, i, k, d);
+            SlideBlock<-1>(s, i, k, d);
+        });
+        ForEachMan(QueenList<Us>(), QueenListLength<Us>(), [&](int32_t s, int32_t i) {
+            if (s <= 78) {
+                SlideBlock<9>(s, i, k, d);
+                SlideBlock<11>(s, i, k, d);
+            }
+            if (s >= 21) {
+                SlideBlock<-9>(s, i, k, d);
+                SlideBlock<-11>(s, i, k, d);
+            }
+            SlideBlock<10>(s, i, k, d);
+            SlideBlock<1>(s, i, k, d);
+            SlideBlock<-10>(s, i, k, d);
+            SlideBlock<-1>(s, i, k, d);
+        });
     }
     KingStep(k, k + 11);
     KingStep(k, k + 10);

@@ -37,83 +37,53 @@ inline void PromotionsTo(int32_t from, int32_t to, uint8_t base, int32_t slot) {
 template <int Us>
 void Captures() {
     constexpr int Step = PawnStep<Us>;
-    {
-        const int32_t* pawns = PawnList<Us>();
-        const int32_t n = PawnListLength<Us>();
-        for (int32_t i = 0; i < n; ++i) {
-            const int32_t s = pawns[i];
-            if (s == 0) continue;
-            const int32_t first = s + kPawnCaptureSteps[Us][0], second = s + kPawnCaptureSteps[Us][1];
-            if (!OnPromotionRank<Us>(s)) {
-                if (IsEnemy<Us>(board[first])) PushCapture<Us>(s, first, kFlagCapture | kFlagPawnMove, i);
-                if (IsEnemy<Us>(board[second])) PushCapture<Us>(s, second, kFlagCapture | kFlagPawnMove, i);
-            } else {
-                if (IsEnemy<Us>(board[first])) PromotionsTo<Us>(s, first, kFlagCapture | kFlagPawnMove, i);
-                if (IsEnemy<Us>(board[second])) PromotionsTo<Us>(s, second, kFlagCapture | kFlagPawnMove, i);
-                if (board[s + Step] == 0) PromotionsTo<Us>(s, s + Step, kFlagPawnMove, i);
-            }
+    ForEachMan(PawnList<Us>(), PawnListLength<Us>(), [&](int32_t s, int32_t i) {
+        const int32_t first = s + kPawnCaptureSteps[Us][0], second = s + kPawnCaptureSteps[Us][1];
+        if (!OnPromotionRank<Us>(s)) {
+            if (IsEnemy<Us>(board[first])) PushCapture<Us>(s, first, kFlagCapture | kFlagPawnMove, i);
+            if (IsEnemy<Us>(board[second])) PushCapture<Us>(s, second, kFlagCapture | kFlagPawnMove, i);
+        } else {
+            if (IsEnemy<Us>(board[first])) PromotionsTo<Us>(s, first, kFlagCapture | kFlagPawnMove, i);
+            if (IsEnemy<Us>(board[second])) PromotionsTo<Us>(s, second, kFlagCapture | kFlagPawnMove, i);
+            if (board[s + Step] == 0) PromotionsTo<Us>(s, s + Step, kFlagPawnMove, i);
         }
-    }
-    {
-        const int32_t* knights = KnightList<Us>();
-        const int32_t n = KnightListLength<Us>();
-        for (int32_t i = 0; i < n; ++i) {
-            const int32_t s = knights[i];
-            if (s == 0) continue;
-            if (s <= 78) {
-                CaptureAt<Us>(s, s + 21, i);
-                CaptureAt<Us>(s, s + 19, i);
-                CaptureAt<Us>(s, s + 12, i);
-                CaptureAt<Us>(s, s + 8, i);
-            }
-            if (s >= 21) {
-                CaptureAt<Us>(s, s - 21, i);
-                CaptureAt<Us>(s, s - 19, i);
-                CaptureAt<Us>(s, s - 12, i);
-                CaptureAt<Us>(s, s - 8, i);
-            }
+    });
+    ForEachMan(KnightList<Us>(), KnightListLength<Us>(), [&](int32_t s, int32_t i) {
+        if (s <= 78) {
+            CaptureAt<Us>(s, s + 21, i);
+            CaptureAt<Us>(s, s + 19, i);
+            CaptureAt<Us>(s, s + 12, i);
+            CaptureAt<Us>(s, s + 8, i);
         }
-    }
-    {
-        const int32_t* bishops = BishopList<Us>();
-        const int32_t n = BishopListLength<Us>();
-        for (int32_t i = 0; i < n; ++i) {
-            const int32_t s = bishops[i];
-            if (s == 0) continue;
-            SlideCapture<Us, 9>(s, i);
-            SlideCapture<Us, 11>(s, i);
-            SlideCapture<Us, -9>(s, i);
-            SlideCapture<Us, -11>(s, i);
+        if (s >= 21) {
+            CaptureAt<Us>(s, s - 21, i);
+            CaptureAt<Us>(s, s - 19, i);
+            CaptureAt<Us>(s, s - 12, i);
+            CaptureAt<Us>(s, s - 8, i);
         }
-    }
-    {
-        const int32_t* rooks = RookList<Us>();
-        const int32_t n = RookListLength<Us>();
-        for (int32_t i = 0; i < n; ++i) {
-            const int32_t s = rooks[i];
-            if (s == 0) continue;
-            SlideCapture<Us, 10>(s, i);
-            SlideCapture<Us, 1>(s, i);
-            SlideCapture<Us, -10>(s, i);
-            SlideCapture<Us, -1>(s, i);
-        }
-    }
-    {
-        const int32_t* queens = QueenList<Us>();
-        const int32_t n = QueenListLength<Us>();
-        for (int32_t i = 0; i < n; ++i) {
-            const int32_t s = queens[i];
-            if (s == 0) continue;
-            SlideCapture<Us, 9>(s, i);
-            SlideCapture<Us, 11>(s, i);
-            SlideCapture<Us, -9>(s, i);
-            SlideCapture<Us, -11>(s, i);
-            SlideCapture<Us, 10>(s, i);
-            SlideCapture<Us, 1>(s, i);
-            SlideCapture<Us, -10>(s, i);
-            SlideCapture<Us, -1>(s, i);
-        }
-    }
+    });
+    ForEachMan(BishopList<Us>(), BishopListLength<Us>(), [&](int32_t s, int32_t i) {
+        SlideCapture<Us, 9>(s, i);
+        SlideCapture<Us, 11>(s, i);
+        SlideCapture<Us, -9>(s, i);
+        SlideCapture<Us, -11>(s, i);
+    });
+    ForEachMan(RookList<Us>(), RookListLength<Us>(), [&](int32_t s, int32_t i) {
+        SlideCapture<Us, 10>(s, i);
+        SlideCapture<Us, 1>(s, i);
+        SlideCapture<Us, -10>(s, i);
+        SlideCapture<Us, -1>(s, i);
+    });
+    ForEachMan(QueenList<Us>(), QueenListLength<Us>(), [&](int32_t s, int32_t i) {
+        SlideCapture<Us, 9>(s, i);
+        SlideCapture<Us, 11>(s, i);
+        SlideCapture<Us, -9>(s, i);
+        SlideCapture<Us, -11>(s, i);
+        SlideCapture<Us, 10>(s, i);
+        SlideCapture<Us, 1>(s, i);
+        SlideCapture<Us, -10>(s, i);
+        SlideCapture<Us, -1>(s, i);
+    });
     {
         const int32_t k = KingSquare<Us>();
         CaptureAt<Us>(k, k + 11, 0);
@@ -151,74 +121,50 @@ void QuietMoves() {
             if (OnDoubleStepRank<Us>(s) && board[s + 2 * Step] == 0) PushQuiet(s, s + 2 * Step, kFlagPawnMove, i);
         }
     }
-    {
-        const int32_t* knights = KnightList<Us>();
-        const int32_t n = KnightListLength<Us>();
-        for (int32_t i = 0; i < n; ++i) {
-            const int32_t s = knights[i];
-            if (s == 0) continue;
-            if (s <= 78) {
-                QuietAt(s, s + 21, i);
-                QuietAt(s, s + 19, i);
-                QuietAt(s, s + 12, i);
-                QuietAt(s, s + 8, i);
-            }
-            if (s >= 21) {
-                QuietAt(s, s - 21, i);
-                QuietAt(s, s - 19, i);
-                QuietAt(s, s - 12, i);
-                QuietAt(s, s - 8, i);
-            }
+    ForEachMan(KnightList<Us>(), KnightListLength<Us>(), [&](int32_t s, int32_t i) {
+        if (s <= 78) {
+            QuietAt(s, s + 21, i);
+            QuietAt(s, s + 19, i);
+            QuietAt(s, s + 12, i);
+            QuietAt(s, s + 8, i);
         }
-    }
-    {
-        const int32_t* bishops = BishopList<Us>();
-        const int32_t n = BishopListLength<Us>();
-        for (int32_t i = 0; i < n; ++i) {
-            const int32_t s = bishops[i];
-            if (s == 0) continue;
-            if (s <= 78) {
-                SlideQuiet<9>(s, i);
-                SlideQuiet<11>(s, i);
-            }
-            if (s >= 21) {
-                SlideQuiet<-9>(s, i);
-                SlideQuiet<-11>(s, i);
-            }
+        if (s >= 21) {
+            QuietAt(s, s - 21, i);
+            QuietAt(s, s - 19, i);
+            QuietAt(s, s - 12, i);
+            QuietAt(s, s - 8, i);
         }
-    }
-    {
-        const int32_t* rooks = RookList<Us>();
-        const int32_t n = RookListLength<Us>();
-        for (int32_t i = 0; i < n; ++i) {
-            const int32_t s = rooks[i];
-            if (s == 0) continue;
-            SlideQuiet<10>(s, i);
-            SlideQuiet<1>(s, i);
-            SlideQuiet<-10>(s, i);
-            SlideQuiet<-1>(s, i);
+    });
+    ForEachMan(BishopList<Us>(), BishopListLength<Us>(), [&](int32_t s, int32_t i) {
+        if (s <= 78) {
+            SlideQuiet<9>(s, i);
+            SlideQuiet<11>(s, i);
         }
-    }
-    {
-        const int32_t* queens = QueenList<Us>();
-        const int32_t n = QueenListLength<Us>();
-        for (int32_t i = 0; i < n; ++i) {
-            const int32_t s = queens[i];
-            if (s == 0) continue;
-            if (s <= 78) {
-                SlideQuiet<9>(s, i);
-                SlideQuiet<11>(s, i);
-            }
-            if (s >= 21) {
-                SlideQuiet<-9>(s, i);
-                SlideQuiet<-11>(s, i);
-            }
-            SlideQuiet<10>(s, i);
-            SlideQuiet<1>(s, i);
-            SlideQuiet<-10>(s, i);
-            SlideQuiet<-1>(s, i);
+        if (s >= 21) {
+            SlideQuiet<-9>(s, i);
+            SlideQuiet<-11>(s, i);
         }
-    }
+    });
+    ForEachMan(RookList<Us>(), RookListLength<Us>(), [&](int32_t s, int32_t i) {
+        SlideQuiet<10>(s, i);
+        SlideQuiet<1>(s, i);
+        SlideQuiet<-10>(s, i);
+        SlideQuiet<-1>(s, i);
+    });
+    ForEachMan(QueenList<Us>(), QueenListLength<Us>(), [&](int32_t s, int32_t i) {
+        if (s <= 78) {
+            SlideQuiet<9>(s, i);
+            SlideQuiet<11>(s, i);
+        }
+        if (s >= 21) {
+            SlideQuiet<-9>(s, i);
+            SlideQuiet<-11>(s, i);
+        }
+        SlideQuiet<10>(s, i);
+        SlideQuiet<1>(s, i);
+        SlideQuiet<-10>(s, i);
+        SlideQuiet<-1>(s, i);
+    });
     {
         const int32_t k = KingSquare<Us>();
         QuietAt(k, k + 11, 0);

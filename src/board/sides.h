@@ -135,3 +135,10 @@ template <int Us, class Match> bool HasLegalMove(Match match) {
     historyPly -= 1;
     return found;
 }
+
+// Calls visit(square, slot) for every man of a piece list, in slot order, skipping vacated slots.
+template <class Visit> inline void ForEachMan(const int32_t* list, int32_t length, Visit visit) {
+    for (int32_t i = 0; i < length; ++i) {
+        if (list[i] != 0) visit(list[i], i);
+    }
+}
