@@ -80,6 +80,25 @@ inline void SlideBlock(int32_t s, int32_t slot, int32_t k, int32_t d) {
     }
 }
 
+// A queen blocks along the bishop's rays and then the rook's, as it moves.
+inline void DiagonalBlocks(int32_t s, int32_t slot, int32_t k, int32_t d) {
+    if (s <= 78) {
+        SlideBlock<9>(s, slot, k, d);
+        SlideBlock<11>(s, slot, k, d);
+    }
+    if (s >= 21) {
+        SlideBlock<-9>(s, slot, k, d);
+        SlideBlock<-11>(s, slot, k, d);
+    }
+}
+
+inline void StraightBlocks(int32_t s, int32_t slot, int32_t k, int32_t d) {
+    SlideBlock<10>(s, slot, k, d);
+    SlideBlock<1>(s, slot, k, d);
+    SlideBlock<-10>(s, slot, k, d);
+    SlideBlock<-1>(s, slot, k, d);
+}
+
 inline void KnightBlock(int32_t s, int32_t t, int32_t slot, int32_t k, int32_t d) {
     if (board[t] == 0 && queenDirection[k][t] == d) PushQuiet(s, t, 0, slot);
 }
@@ -130,35 +149,11 @@ void QuietEvasions(int32_t code) {
                 KnightBlock(s, s - 8, i, k, d);
             }
         });
-        ForEachMan(BishopList<Us>(), BishopListLength<Us>(), [&](int32_t s, int32_t i) {
-            if (s <= 78) {
-                SlideBlock<9>(s, i, k, d);
-                SlideBlock<11>(s, i, k, d);
-            }
-            if (s >= 21) {
-                SlideBlock<-9>(s, i, k, d);
-                SlideBlock<-11>(s, i, k, d);
-            }
-        });
-        ForEachMan(RookList<Us>(), RookListLength<Us>(), [&](int32_t s, int32_t i) {
-            SlideBlock<10>(s, i, k, d);
-            SlideBlock<1>(s, i, k, d);
-            SlideBlock<-10>(s, i, k, d);
-            SlideBlock<-1>(s, i, k, d);
-        });
+        ForEachMan(BishopList<Us>(), BishopListLength<Us>(), [&](int32_t s, int32_t i) { DiagonalBlocks(s, i, k, d); });
+        ForEachMan(RookList<Us>(), RookListLength<Us>(), [&](int32_t s, int32_t i) { StraightBlocks(s, i, k, d); });
         ForEachMan(QueenList<Us>(), QueenListLength<Us>(), [&](int32_t s, int32_t i) {
-            if (s <= 78) {
-                SlideBlock<9>(s, i, k, d);
-                SlideBlock<11>(s, i, k, d);
-            }
-            if (s >= 21) {
-                SlideBlock<-9>(s, i, k, d);
-                SlideBlock<-11>(s, i, k, d);
-            }
-            SlideBlock<10>(s, i, k, d);
-            SlideBlock<1>(s, i, k, d);
-            SlideBlock<-10>(s, i, k, d);
-            SlideBlock<-1>(s, i, k, d);
+            DiagonalBlocks(s, i, k, d);
+            StraightBlocks(s, i, k, d);
         });
     }
     KingStep(k, k + 11);

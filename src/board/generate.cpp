@@ -25,6 +25,23 @@ inline void SlideCapture(int32_t s, int32_t slot) {
     if (IsEnemy<Us>(board[t])) PushCapture<Us>(s, t, kFlagCapture, slot);
 }
 
+// A queen takes along the bishop's rays and then the rook's, each in this order.
+template <int Us>
+inline void DiagonalCaptures(int32_t s, int32_t slot) {
+    SlideCapture<Us, 9>(s, slot);
+    SlideCapture<Us, 11>(s, slot);
+    SlideCapture<Us, -9>(s, slot);
+    SlideCapture<Us, -11>(s, slot);
+}
+
+template <int Us>
+inline void StraightCaptures(int32_t s, int32_t slot) {
+    SlideCapture<Us, 10>(s, slot);
+    SlideCapture<Us, 1>(s, slot);
+    SlideCapture<Us, -10>(s, slot);
+    SlideCapture<Us, -1>(s, slot);
+}
+
 template <int Us>
 inline void PromotionsTo(int32_t from, int32_t to, uint8_t base, int32_t slot) {
     const int32_t victim = (base & kFlagCapture) ? -1 : -2;
@@ -62,27 +79,11 @@ void Captures() {
             CaptureAt<Us>(s, s - 8, i);
         }
     });
-    ForEachMan(BishopList<Us>(), BishopListLength<Us>(), [&](int32_t s, int32_t i) {
-        SlideCapture<Us, 9>(s, i);
-        SlideCapture<Us, 11>(s, i);
-        SlideCapture<Us, -9>(s, i);
-        SlideCapture<Us, -11>(s, i);
-    });
-    ForEachMan(RookList<Us>(), RookListLength<Us>(), [&](int32_t s, int32_t i) {
-        SlideCapture<Us, 10>(s, i);
-        SlideCapture<Us, 1>(s, i);
-        SlideCapture<Us, -10>(s, i);
-        SlideCapture<Us, -1>(s, i);
-    });
-    ForEachMan(QueenList<Us>(), QueenListLength<Us>(), [&](int32_t s, int32_t i) {
-        SlideCapture<Us, 9>(s, i);
-        SlideCapture<Us, 11>(s, i);
-        SlideCapture<Us, -9>(s, i);
-        SlideCapture<Us, -11>(s, i);
-        SlideCapture<Us, 10>(s, i);
-        SlideCapture<Us, 1>(s, i);
-        SlideCapture<Us, -10>(s, i);
-        SlideCapture<Us, -1>(s, i);
+    ForEachMan(BishopList<Us>(), BishopListLength<Us>(), [](int32_t s, int32_t i) { DiagonalCaptures<Us>(s, i); });
+    ForEachMan(RookList<Us>(), RookListLength<Us>(), [](int32_t s, int32_t i) { StraightCaptures<Us>(s, i); });
+    ForEachMan(QueenList<Us>(), QueenListLength<Us>(), [](int32_t s, int32_t i) {
+        DiagonalCaptures<Us>(s, i);
+        StraightCaptures<Us>(s, i);
     });
     {
         const int32_t k = KingSquare<Us>();
@@ -105,6 +106,26 @@ inline void QuietAt(int32_t from, int32_t to, int32_t slot) {
 template <int D>
 inline void SlideQuiet(int32_t s, int32_t slot) {
     for (int32_t t = s + D; board[t] == 0; t += D) PushQuiet(s, t, 0, slot);
+}
+
+// A queen moves along the bishop's rays and then the rook's; the bounds only spare squares off
+// the array.
+inline void DiagonalQuiets(int32_t s, int32_t slot) {
+    if (s <= 78) {
+        SlideQuiet<9>(s, slot);
+        SlideQuiet<11>(s, slot);
+    }
+    if (s >= 21) {
+        SlideQuiet<-9>(s, slot);
+        SlideQuiet<-11>(s, slot);
+    }
+}
+
+inline void StraightQuiets(int32_t s, int32_t slot) {
+    SlideQuiet<10>(s, slot);
+    SlideQuiet<1>(s, slot);
+    SlideQuiet<-10>(s, slot);
+    SlideQuiet<-1>(s, slot);
 }
 
 template <int Us>
@@ -135,35 +156,11 @@ void QuietMoves() {
             QuietAt(s, s - 8, i);
         }
     });
-    ForEachMan(BishopList<Us>(), BishopListLength<Us>(), [&](int32_t s, int32_t i) {
-        if (s <= 78) {
-            SlideQuiet<9>(s, i);
-            SlideQuiet<11>(s, i);
-        }
-        if (s >= 21) {
-            SlideQuiet<-9>(s, i);
-            SlideQuiet<-11>(s, i);
-        }
-    });
-    ForEachMan(RookList<Us>(), RookListLength<Us>(), [&](int32_t s, int32_t i) {
-        SlideQuiet<10>(s, i);
-        SlideQuiet<1>(s, i);
-        SlideQuiet<-10>(s, i);
-        SlideQuiet<-1>(s, i);
-    });
-    ForEachMan(QueenList<Us>(), QueenListLength<Us>(), [&](int32_t s, int32_t i) {
-        if (s <= 78) {
-            SlideQuiet<9>(s, i);
-            SlideQuiet<11>(s, i);
-        }
-        if (s >= 21) {
-            SlideQuiet<-9>(s, i);
-            SlideQuiet<-11>(s, i);
-        }
-        SlideQuiet<10>(s, i);
-        SlideQuiet<1>(s, i);
-        SlideQuiet<-10>(s, i);
-        SlideQuiet<-1>(s, i);
+    ForEachMan(BishopList<Us>(), BishopListLength<Us>(), [](int32_t s, int32_t i) { DiagonalQuiets(s, i); });
+    ForEachMan(RookList<Us>(), RookListLength<Us>(), [](int32_t s, int32_t i) { StraightQuiets(s, i); });
+    ForEachMan(QueenList<Us>(), QueenListLength<Us>(), [](int32_t s, int32_t i) {
+        DiagonalQuiets(s, i);
+        StraightQuiets(s, i);
     });
     {
         const int32_t k = KingSquare<Us>();
