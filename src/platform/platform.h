@@ -1,6 +1,7 @@
 // Portable stand-ins for the few operating-system services the engine uses.
 #pragma once
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 // INI value of `key` in `section` of the file at `path`. Section and key names match without
@@ -19,3 +20,8 @@ void SleepMs(uint32_t ms);
 // The runtime library's generator: 15-bit values 0..32767 from state = state * 214013 + 2531011
 // (mod 2^32), starting from state 1 and never reseeded, so every run draws the same sequence.
 int32_t RandomValue15();
+
+// Opens `path` for reading as text only when it names a regular file. A FIFO or a device of that
+// name gives nullptr like a missing file: opening the one would wait for a writer, reading the
+// other may never end.
+std::FILE* OpenRegularFile(const char* path);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/uci_driver.h"
@@ -122,6 +123,16 @@ TEST(PositionPipe, BadFensChangeNothing) {
         "4k3/8/8/8/8/BB6/PPPPPPPP/BBBKB3 w - -",                  // pawns plus bishops above 10
         "",
         "garbage",
+        // The side not to move in check: the side to move could take the king.
+        "4k3/4R3/8/8/8/8/8/4K3 w - -",
+        "4k3/3P4/8/8/8/8/8/4K3 w - -",
+        "4k3/8/5N2/8/8/8/8/4K3 w - -",
+        "7k/8/8/8/8/8/8/B3K3 w - -",                               // along the whole diagonal
+        "4k3/8/8/8/8/8/4q3/4K3 b - -",
+        "8/8/8/8/8/8/8/Kk6 w - -",                                // kings side by side
+        "8/8/8/8/8/8/8/Kk6 b - -",
+        "8/8/8/8/8/8/1k6/K7 w - -",
+        "8/8/8/8/8/8/1k6/K7 b - -",
     };
     for (const char* fen : fens) {
         Lines out = Talk(before + "position fen " + fen + "\n-perft 2\n");
@@ -131,7 +142,7 @@ TEST(PositionPipe, BadFensChangeNothing) {
         EXPECT_EQ(out[2], "835") << fen;
     }
     // The men and the lists at their limits: accepted.
-    EXPECT_EQ(Talk("position fen 4k3/8/8/8/8/QQQQQQQQ/1Q6/4K3 w - -\n-perft 1\n").size(), 1u);
+    EXPECT_EQ(Talk("position fen 4k3/8/8/8/8/QQQQQQQQ/1Q6/4K3 b - -\n-perft 1\n").size(), 1u);
     EXPECT_EQ(Talk("position fen 4k3/8/8/8/8/N7/PPPPPPPP/N3K3 w - -\n-perft 1\n").size(), 1u);
     EXPECT_EQ(Talk("position fen nnnnknnn/8/8/8/8/8/8/4K3 w - -\n-perft 1\n").size(), 1u);
 }
@@ -162,6 +173,34 @@ TEST(PositionPipe, EnPassantFieldCountsOnlyAfterADoubleStep) {
     for (const PositionCase& c : cases) {
         EXPECT_EQ(Talk(c.command + "\n" + c.check + "\n"), c.output) << c.command;
     }
+}
+
+// A castling letter counts only with the king and that corner's rook at home: each FEN perfts like
+// the same placement with the rights that really stand.
+TEST(PositionPipe, CastlingRightsWithoutKingOrRookAtHomeAreDropped) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"r3k2r/8/8/8/8/8/8/R4K1R w KQkq -", "r3k2r/8/8/8/8/8/8/R4K1R w kq -"},      // white king moved
+        {"r3k2r/8/8/8/8/8/8/1R2K2R w KQkq -", "r3k2r/8/8/8/8/8/8/1R2K2R w Kkq -"},   // a1 rook moved
+        {"r3k2r/8/8/8/8/8/8/R3K1R1 w KQkq -", "r3k2r/8/8/8/8/8/8/R3K1R1 w Qkq -"},   // h1 rook moved
+        {"r3k2r/8/8/8/8/8/8/R3K2B w KQkq -", "r3k2r/8/8/8/8/8/8/R3K2B w Qkq -"},     // another man on h1
+        {"r3k2r/8/8/8/8/8/8/R3K2r w KQkq -", "r3k2r/8/8/8/8/8/8/R3K2r w Qkq -"},     // the enemy's rook
+        {"r2k3r/8/8/8/8/8/8/R3K2R b KQkq -", "r2k3r/8/8/8/8/8/8/R3K2R b KQ -"},      // black king moved
+        {"4k2r/8/8/8/8/8/8/R3K2R b KQkq -", "4k2r/8/8/8/8/8/8/R3K2R b KQk -"},       // a8 rook gone
+        {"r3k1r1/8/8/8/8/8/8/R3K2R b KQkq -", "r3k1r1/8/8/8/8/8/8/R3K2R b KQq -"},   // h8 rook moved
+        {"R3k2r/8/8/8/8/8/8/4K3 b kq -", "R3k2r/8/8/8/8/8/8/4K3 b k -"},             // the enemy's rook on a8
+    };
+    for (const auto& [fen, real] : cases) {
+        EXPECT_EQ(Talk(std::string("position fen ") + fen + "\n-perft 3\n"),
+                  Talk(std::string("position fen ") + real + "\n-perft 3\n"))
+            << fen;
+    }
+    // A rook that arrives on the corner later does not castle: 14 moves, and e1g1 is illegal.
+    const std::string late = "position fen 4k3/8/8/7R/8/8/8/4K3 w K - 0 1 moves h5h1 e8d8";
+    EXPECT_EQ(Talk(late + "\n-perft 1\n"), Lines{"14"});
+    Lines castled = Talk(late + " e1g1\n-writeboard\n");
+    ASSERT_EQ(castled.size(), 11u);
+    EXPECT_EQ(castled[0], "info string Illegal move e1g1: the rest of the move list is ignored");
+    EXPECT_EQ(castled[8], "....K..R 1");
 }
 
 TEST(PositionPipe, IllegalMoveTextEndsTheMoveList) {
