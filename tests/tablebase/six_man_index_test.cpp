@@ -63,4 +63,139 @@ TEST_F(SixManIndex, WorkedAndLargestIndexes) {
     }
 }
 
+// The count of every side as the catalogue's telling rows and the families' examples state it.
+TEST(SixManCounts, StatedCounts) {
+    struct Case {
+        const char* table;
+        uint64_t count[2];
+    };
+    const Case cases[] = {
+        {"knnknn", {1301488080, 1301488080}},   {"kbnkbn", {5489194800, 5489194800}},
+        {"krnkbn", {5446215660, 5489194800}},   {"kqrkqb", {5312269140, 5354274780}},
+        {"kppkpp", {1917741812, 1917741812}},   {"kqpkqp", {12651597608, 12651597608}},
+        {"kqpkrp", {12651597608, 13338233184}}, {"kqrpkp", {12557225406, 13670845224}},
+        {"kqqqkp", {2343300048, 2939087360}},   {"krnpkb", {16057066825, 18096480000}},
+        {"kqnpkr", {15239383701, 17957825280}}, {"kbnpkq", {16186823401, 17028023040}},
+    };
+    for (const Case& c : cases)
+        for (int side = 0; side < 2; ++side) EXPECT_EQ(Table(c.table).count[side], c.count[side]) << c.table << side;
+}
+
+// Two pieces against two: the count follows the side to move's pair and whether the other pair is
+// like or unlike.
+TEST(SixManCounts, TwoAgainstTwoWithoutPawns) {
+    struct Row {
+        const char* pair;
+        uint64_t like, unlike;
+    };
+    const Row rows[] = {
+        {"nn", 1301488080, 2602976160}, {"bn", 2744597400, 5489194800}, {"bb", 1398096450, 2796192900},
+        {"rn", 2723107830, 5446215660}, {"rb", 2822371200, 5644742400}, {"rr", 1376421030, 2752842060},
+        {"qn", 2583520320, 5167040640}, {"qb", 2677137390, 5354274780}, {"qr", 2656134570, 5312269140},
+        {"qq", 1237357440, 2474714880},
+    };
+    int sides = 0;
+    for (const six_test::SixTable& t : six_test::kSixTables) {
+        if (t.record > 200) continue;
+        const std::string name = t.name, pairs[2] = {name.substr(1, 2), name.substr(4, 2)};
+        for (int side = 0; side < 2; ++side) {
+            const std::string& free = pairs[1 - side];
+            for (const Row& row : rows)
+                if (pairs[side] == row.pair) {
+                    EXPECT_EQ(t.count[side], free[0] == free[1] ? row.like : row.unlike) << name << side;
+                    ++sides;
+                }
+        }
+    }
+    EXPECT_EQ(sides, 110);
+}
+
+// Three pieces against one and three men with a pawn against a piece: the three men's count, and
+// the lone piece's by the three men's shape.
+TEST(SixManCounts, ThreeAgainstOnePiece) {
+    struct Three {
+        const char* men;
+        uint64_t count;
+    };
+    const Three threes[] = {
+        {"nnn", 795687393},   {"bnn", 2560971346},  {"bbn", 2654033462},  {"bbb", 885603570},
+        {"rnn", 2540315682},  {"rbb", 2728283251},  {"rrn", 2611650399},  {"rrb", 2706549480},
+        {"rrr", 864592254},   {"qnn", 2411545114},  {"qbb", 2588901061},  {"qrr", 2547484064},
+        {"qqn", 2350606433},  {"qqb", 2434987407},  {"qqr", 2415271436},  {"qqq", 736854363},
+        {"rbn", 5356454122},  {"qbn", 5083836303},  {"qrn", 5042765577},  {"qrb", 5224919581},
+        {"ppp", 1537640536},  {"npp", 6071020409},  {"nnp", 7677994559},  {"bpp", 6289527204},
+        {"bnp", 16186823401}, {"bbp", 8243187360},  {"rpp", 6239761412},  {"rnp", 16057066825},
+        {"rbp", 16637490240}, {"rrp", 8112305064},  {"qpp", 5920486098},  {"qnp", 15239383701},
+        {"qbp", 15787021288}, {"qrp", 15660230819}, {"qqp", 7297961576},
+    };
+    // The lone piece to move: n, b, r, q by the shape of the three men.
+    struct Lone {
+        const char* shape;
+        uint64_t count[4];
+    };
+    const Lone lones[] = {
+        {"unlike", {5675335080, 5882853420, 5838153840, 5535621900}},
+        {"pair", {2837667540, 2941426710, 2919076920, 2767810950}},
+        {"triple", {945889180, 980475570, 973025640, 922603650}},
+        {"ppp", {1777129408, 1842024000, 1827875872, 1733232160}},
+        {"App", {6838084896, 7087788000, 7033481568, 6669309024}},
+        {"AAp", {8729470080, 9048240000, 8978912640, 8514011520}},
+        {"ABp", {17458940160, 18096480000, 17957825280, 17028023040}},
+    };
+    int sides = 0;
+    for (const six_test::SixTable& t : six_test::kSixTables) {
+        if (t.record < 266 || (t.record >= 346 && t.record <= 380)) continue;
+        const std::string name = t.name, men = name.substr(1, 3);
+        for (const Three& three : threes) {
+            if (men != three.men) continue;
+            EXPECT_EQ(t.count[0], three.count) << name;
+            ++sides;
+        }
+        const bool pawn = men[2] == 'p', like = men[0] == men[1] || men[1] == men[2];
+        const char* shape = !pawn ? (men[0] == men[2] ? "triple" : like ? "pair" : "unlike")
+                            : men == "ppp" ? "ppp" : men[1] == 'p' ? "App" : men[0] == men[1] ? "AAp" : "ABp";
+        const int lone = int(std::string("nbrq").find(name[5]));
+        for (const Lone& l : lones) {
+            if (std::string(shape) != l.shape) continue;
+            EXPECT_EQ(t.count[1], l.count[lone]) << name;
+            ++sides;
+        }
+    }
+    EXPECT_EQ(sides, 280);
+}
+
+// The constant totals of the counts are those the enumeration tables sum to.
+TEST_F(SixManIndex, CountTotalsAreTheEnumerationTotals) {
+    const auto types = [](const char* letters, uint32_t (&t)[3]) {
+        int n = 0;
+        for (; letters[n]; ++n) t[n] = uint32_t(std::string(" PNBRQ").find(letters[n]));
+        return n;
+    };
+    uint32_t t[3];
+    for (const auto& row : six_man::kSingleTotalPawnless) {
+        types(row.types, t);
+        EXPECT_EQ(singleTotalPawnless[t[0]], row.total) << row.types;
+    }
+    for (const auto& row : six_man::kSingleTotalPawn) {
+        types(row.types, t);
+        EXPECT_EQ(singleTotalPawn[t[0]], row.total) << row.types;
+    }
+    for (const auto& row : six_man::kPairTotalPawnless) {
+        types(row.types, t);
+        EXPECT_EQ(pairTotalPawnless[t[0]][t[1]], row.total) << row.types;
+    }
+    for (const auto& row : six_man::kPairTotalPawn) {
+        types(row.types, t);
+        EXPECT_EQ(pairTotalPawn[t[0]][t[1]], row.total) << row.types;
+    }
+    for (const auto& row : six_man::kTripleTotalPawnless) {
+        types(row.types, t);
+        EXPECT_EQ(tripleTotalPawnless[t[0]][t[1]][t[2]], row.total) << row.types;
+    }
+    for (const auto& row : six_man::kTripleTotalPawn) {
+        types(row.types, t);
+        EXPECT_EQ(tripleTotalPawn[t[0]][t[1]][t[2]], row.total) << row.types;
+    }
+}
+
 }  // namespace
