@@ -232,7 +232,8 @@ int16_t Quiesce(int16_t alpha, int16_t beta, int32_t ply) {
         record.victimIndex = e.victimIndex;
         const bool kingMoves = board[from] == Sign<Us> * 7;
         MakeQuiescenceMove<Us>(record);
-        if (useTranspositionTableInQuiescence) PrefetchTtEntry<Opp>(record.newEnPassantSquare);
+        PrefetchTtEntry<Opp>(record.newEnPassantSquare);  // the child stores even when it does not probe
+        if (record.savedPawnHashKey != pawnHashKey) PrefetchPawnEntry();
         if (KingAttackedAfterMove<Us>(from, flags, checker != 0, kingMoves)) {
             UnmakeQuiescenceMove<Us>(record);
             continue;
