@@ -1,7 +1,5 @@
 // The catalogue of the 440 tables and the material signature tree that finds a table for the
 // material on the board.
-#include <cstdlib>
-
 #include "tablebase/tablebase.h"
 
 namespace {
@@ -482,16 +480,10 @@ SignatureSlot rootSlots[5];
 SignatureNode signatureRoot = {4, rootSlots};
 uint8_t tbSignatureTreeBuilt = 0;
 
-void* AllocateNodeMemory(uint64_t bytes) {
-    void* block = std::malloc(bytes);
-    if (block == nullptr) TablebaseFatal("*** Cannot allocate " + std::to_string(bytes) + " bytes of memory");
-    return block;
-}
-
 SignatureNode* AllocateSignatureNode(int32_t budget, uint32_t depth) {
     // Header and slots in one block.
     const uint64_t bytes = sizeof(SignatureNode) + sizeof(SignatureSlot) * static_cast<uint64_t>(budget + 1);
-    auto* node = static_cast<SignatureNode*>(AllocateNodeMemory(bytes));
+    auto* node = static_cast<SignatureNode*>(AllocateTablebaseMemory(bytes));
     node->maxCount = budget;
     node->slots = reinterpret_cast<SignatureSlot*>(node + 1);
     for (int32_t c = 0; c <= budget; ++c) {

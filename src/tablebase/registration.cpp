@@ -142,6 +142,7 @@ int32_t InitTablebases() {
     }
     ResetTablebaseCache();
     CloseTablebaseFiles();
+    BuildEnumerationTables();
     CreateSignatureTree();
     ForgetRegistrations();
 
