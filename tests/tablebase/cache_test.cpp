@@ -2,6 +2,7 @@
 // files that vanish and a small limit of open files.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -21,14 +22,14 @@ class TablebaseCache : public TablebaseState {};
 void ReadAllUnderAFileLimit(const std::vector<int32_t>& ids) {
     const rlim_t open = static_cast<rlim_t>(tbtest::OpenDescriptors());
     const rlimit limit{open + 2, open + 2};
-    if (setrlimit(RLIMIT_NOFILE, &limit) != 0) std::exit(3);
+    if (setrlimit(RLIMIT_NOFILE, &limit) != 0) _exit(3);
     for (int32_t round = 0; round < 2; ++round) {
         ResetTablebaseCache();
         for (const int32_t id : ids) {
-            if (ReadTablebaseValue(id, 0, 7) != ConvertTableByte(id % 100)) std::exit(2);
+            if (ReadTablebaseValue(id, 0, 7) != ConvertTableByte(id % 100)) _exit(2);
         }
     }
-    std::exit(0);
+    _exit(0);  // no destructors: they may need files that the limit no longer allows
 }
 
 TEST_F(TablebaseCache, EntryCountComesFromTheBufferSize) {
