@@ -174,20 +174,22 @@ Token MatchToken(uint32_t distanceIndex, uint32_t length) {
     return Token{uint16_t(256 + distanceIndex * 32 + 14 + e), uint8_t(e), length - 14 - (1u << e)};
 }
 
-// The 24 distances with the most four-byte matches at sampled positions.
+// The 24 distances with the most four-byte matches at sampled positions: every distance up to
+// 512, then multiples of 8 (the strides of the index layouts) up to the block size.
 void ChooseDistances(const std::vector<uint8_t>& plain, uint32_t blockSize, uint32_t* distances) {
-    const uint32_t largest = std::min<uint32_t>(blockSize - 1, 4096);
-    std::vector<uint64_t> hits(largest + 1, 0);
-    const size_t step = std::max<size_t>(1, plain.size() / 4000);
+    std::vector<uint32_t> candidates;
+    for (uint32_t d = 1; d < blockSize; d += d < 512 ? 1 : 8) candidates.push_back(d);
+    std::vector<uint64_t> hits(candidates.size(), 0);
+    const size_t step = std::max<size_t>(1, plain.size() / 2000);
     for (size_t p = 0; p + 4 <= plain.size(); p += step) {
         const size_t inBlock = p % blockSize;
-        for (uint32_t d = 1; d <= largest && d <= inBlock; ++d)
-            if (std::memcmp(&plain[p], &plain[p - d], 4) == 0) ++hits[d];
+        for (size_t k = 0; k < candidates.size() && candidates[k] <= inBlock; ++k)
+            if (std::memcmp(&plain[p], &plain[p - candidates[k]], 4) == 0) ++hits[k];
     }
-    std::vector<uint32_t> order;
-    for (uint32_t d = 1; d <= largest; ++d) order.push_back(d);
-    std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return hits[a] > hits[b]; });
-    for (uint32_t k = 0; k < 24; ++k) distances[k] = k < order.size() ? order[k] : 1;
+    std::vector<size_t> order(candidates.size());
+    for (size_t k = 0; k < order.size(); ++k) order[k] = k;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return hits[a] > hits[b]; });
+    for (uint32_t k = 0; k < 24; ++k) distances[k] = k < order.size() ? candidates[order[k]] : 1;
 }
 
 std::vector<Token> ParseBlock(const uint8_t* block, uint32_t size, const uint32_t* distances) {
@@ -310,12 +312,15 @@ std::vector<uint8_t> EncodeTokens(const std::vector<Token>& tokens, const uint8_
             out.Put(token.extra, token.extraBits);
         }
     }
+    // A length field of 0 means a full block: a code that takes no bits still needs one byte.
+    if (out.Bytes().empty()) out.Bytes().push_back(0);
     return std::move(out.Bytes());
 }
 
 void RewriteHeaderChecksum(std::vector<uint8_t>& file) {
     BuildChecksumTable();
     const uint32_t headerSize = GetBigEndian32(&file[64]);
+    if (headerSize < 84 || headerSize > file.size()) return;
     PutBigEndian32(&file[headerSize - 4], ComputeBlockChecksum(file.data(), int32_t(headerSize - 4)));
 }
 

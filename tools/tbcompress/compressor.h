@@ -94,7 +94,8 @@ std::vector<uint8_t> WriteCompressedFile(const Layout& layout);
 // Code lengths, at most maxLength bits, for the frequencies (0 = unused symbol).
 std::vector<uint8_t> HuffmanLengths(const std::vector<uint64_t>& frequencies, uint32_t maxLength);
 
-// Rewrites the checksum at headerSize - 4 after bytes of the header were edited.
+// Rewrites the checksum at headerSize - 4 after bytes of the header were edited; a header
+// length outside the file leaves the file as it is.
 void RewriteHeaderChecksum(std::vector<uint8_t>& file);
 
 }  // namespace tbcompress
