@@ -1,19 +1,27 @@
 #!/usr/bin/env bash
 # Search benchmark: the engine and glaurung search the same positions to the same depth over UCI.
 # Prints per engine the total nodes (the engine's line is its signature: the same build gives the
-# same count on every run), the summed search time and the nodes per second.
+# same count on every run), the summed search time, the nodes per second, and the ratio of the
+# two engines' nodes per second. At the default depth a signature other than the known one fails
+# the run: a change meant only to be faster must not change one node.
 #
-# Usage: bench/search.sh [depth] [engine] [opponent]
+# Each engine runs pinned to a core of its own and the two take turns position by position, so a
+# machine whose speed drifts slows both alike.
+#
+# Usage: bench/search.sh [depth] [engine] [opponent]; VANTOREL_BENCH_CORES="a b" picks the cores.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 depth=${1:-9}
 engine=${2:-build/vantorel}
 opponent=${3:-/usr/games/glaurung}
+cores=${VANTOREL_BENCH_CORES:-"$(($(nproc) - 1)) $(($(nproc) - 2))"}
 
-python3 - "$depth" "$engine" "$opponent" <<'PY'
-import subprocess, sys, time
+python3 - "$depth" "$engine" "$opponent" $cores <<'PY'
+import shutil, subprocess, sys, time
 
 depth, engine, opponent = int(sys.argv[1]), sys.argv[2], sys.argv[3]
+cores = sys.argv[4:6]
+SIGNATURE_DEPTH, SIGNATURE = 9, 10523532
 
 POSITIONS = [
     "startpos",
@@ -36,8 +44,11 @@ POSITIONS = [
 
 
 class Engine:
-    def __init__(self, path, options):
-        self.p = subprocess.Popen([path], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+    def __init__(self, path, options, core):
+        command = [path]
+        if shutil.which("taskset") and core is not None:
+            command = ["taskset", "-c", core, path]
+        self.p = subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                   stderr=subprocess.DEVNULL, text=True, bufsize=1)
         self.send("uci")
         self.wait("uciok")
@@ -82,19 +93,26 @@ class Engine:
         self.p.wait(timeout=10)
 
 
-def run(name, path, options):
-    e = Engine(path, options)
-    total_nodes, total_time = 0, 0.0
-    for position in POSITIONS:
+def report(name, nodes, seconds):
+    nps = int(nodes / seconds) if seconds > 0 else 0
+    print(f"{name:10s} depth {depth}  positions {len(POSITIONS)}  nodes {nodes}  "
+          f"time {seconds * 1000:.0f} ms  nps {nps}")
+    return nps
+
+
+ours = Engine(engine, [], cores[0] if cores else None)
+theirs = Engine(opponent, [("Threads", 1), ("OwnBook", "false")], cores[1] if len(cores) > 1 else None)
+totals = {"vantorel": [0, 0.0], "glaurung": [0, 0.0]}
+for position in POSITIONS:
+    for name, e in (("vantorel", ours), ("glaurung", theirs)):
         nodes, wall, best = e.search(position, depth)
-        total_nodes += nodes
-        total_time += wall
-    e.quit()
-    nps = int(total_nodes / total_time) if total_time > 0 else 0
-    print(f"{name:10s} depth {depth}  positions {len(POSITIONS)}  nodes {total_nodes}  "
-          f"time {total_time * 1000:.0f} ms  nps {nps}")
-
-
-run("vantorel", engine, [])
-run("glaurung", opponent, [("Threads", 1), ("OwnBook", "false")])
+        totals[name][0] += nodes
+        totals[name][1] += wall
+ours.quit()
+theirs.quit()
+nps = {name: report(name, *totals[name]) for name in totals}
+if nps["glaurung"] > 0:
+    print(f"nodes per second ratio to glaurung {nps['vantorel'] / nps['glaurung']:.2f} (target at least 1.5)")
+if depth == SIGNATURE_DEPTH and totals["vantorel"][0] != SIGNATURE:
+    sys.exit(f"signature {totals['vantorel'][0]} differs from {SIGNATURE}")
 PY

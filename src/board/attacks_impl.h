@@ -80,4 +80,28 @@ inline int32_t SquareAttacked(int32_t s) {
     return 0;
 }
 
+// Whether side Us's king is attacked after a move of another man, made while the king was not in
+// check and not an en-passant capture: then only a line through the vacated from-square can have
+// opened, and the first man along it from the king decides.
+template <int Us>
+inline bool LineOpenedToKing(int32_t from) {
+    const int32_t king = KingSquare<Us>();
+    const int32_t d = kDelta.queen[king - from + 99];
+    if (d == 0) return false;
+    int32_t s = king + d;
+    while (board[s] == 0) s += d;
+    const int32_t v = board[s] * Sign<Us>;
+    if (v == -6) return true;
+    return v == (kDelta.rook[king - from + 99] != 0 ? -5 : -4);
+}
+
+// Legality after side Us's move: the line walk where it is exact, the full attack test otherwise.
+template <int Us>
+inline bool KingAttackedAfterMove(int32_t from, uint8_t flags, int8_t movedPiece, int32_t checker) {
+    if (checker != 0 || movedPiece == 7 * Sign<Us> || (flags & kFlagEnPassant)) {
+        return SquareAttacked<Them<Us>>(KingSquare<Us>()) != 0;
+    }
+    return LineOpenedToKing<Us>(from);
+}
+
 }  // namespace attacks

@@ -1,5 +1,6 @@
 // Perft nodes: every depth of one walk counted with the searches' own generators, make and
 // legality test.
+#include "board/attacks_impl.h"
 #include "board/board.h"
 #include "board/makemove_impl.h"
 #include "board/sides.h"
@@ -17,7 +18,8 @@ void Perft(int32_t depth) {
 
     MoveRecord record;
     SaveNodeFields(record, depth);
-    GenerateAllMoves<Us>(checkerBySearchPly[depth]);
+    const int32_t checker = checkerBySearchPly[depth];
+    GenerateAllMoves<Us>(checker);
 
     const int32_t last = moveListTop;
     for (int32_t i = first; i < last; ++i) {
@@ -26,7 +28,7 @@ void Perft(int32_t depth) {
         if (entry.victimIndex == -1) entry.victimIndex = static_cast<int8_t>(makemove::FindPieceSlot<Them>(entry.to));
         LoadMoveFields<Us>(record, entry);
         makemove::Make<Us, makemove::kFull>(record);
-        if (SquareAttackedBy<Them>(KingSquare<Us>()) == 0) {
+        if (!attacks::KingAttackedAfterMove<Us>(record.from, record.flags, record.movedPiece, checker)) {
             perftCounts[depth] += 1;
             enPassantByPly[historyPly] = record.newEnPassantSquare;
             // The child's check code is read only by a child node, so the last depth skips it:

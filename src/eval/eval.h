@@ -25,6 +25,12 @@ extern PawnHashEntry* pawnHashTable;  // nullptr while not allocated
 extern uint32_t pawnHashEntryCount;
 extern uint32_t pawnHashMask;
 
+// Starts loading the entry of the current pawn structure, right after a make that may have
+// changed it: the evaluation of the child reads it after the child's own probes.
+inline void PrefetchPawnEntry() {
+    if (pawnHashTable != nullptr) __builtin_prefetch(&pawnHashTable[static_cast<uint32_t>(pawnHashKey) & pawnHashMask]);
+}
+
 // Engine start-up: sets the count and mask and allocates the table (20 MB). On failure it sends
 // "info string Pawn structure table memory could not be allocated!", returns false and keeps the
 // largest halved table that fits; only when none fits is the table missing, and the evaluation

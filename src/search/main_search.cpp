@@ -334,6 +334,7 @@ int16_t Search(int16_t alpha, int16_t beta, int32_t depth, int32_t ply, int32_t 
     // 10. Null move.
     if (useNullMove && mateThreat == 0 && nodeType != 0 && nullAllowed && allowTtAndNull != 0 && depth > 1 &&
         moveHistory[historyPly - 1] != 0 && checker == 0 && MaterialPieces<Us>() > 0) {
+        PrefetchTtEntry<Opp>(0);
         keyHistory[historyPly] = static_cast<uint32_t>(hashKey);
         moveHistory[historyPly] = 0;
         enPassantByPly[historyPly] = 0;
@@ -500,6 +501,8 @@ int16_t Search(int16_t alpha, int16_t beta, int32_t depth, int32_t ply, int32_t 
             const int32_t to = record.to;
             const uint8_t flags = record.flags;
             MakeMove<Us>(record);
+            PrefetchTtEntry<Opp>(record.newEnPassantSquare);
+            if (record.savedPawnHashKey != pawnHashKey) PrefetchPawnEntry();
             if (LeavesKingAttacked<Us>(record.from, record.flags, record.movedPiece, checker)) {
                 UnmakeMove<Us>(record);
                 continue;

@@ -1,5 +1,6 @@
 // Per-side calls of the root and main searches, folded to the named Side1/Side2 functions.
 #pragma once
+#include "board/attacks_impl.h"
 #include "board/sides.h"
 #include "search/search.h"
 
@@ -29,14 +30,8 @@ inline bool PseudoLegal(int32_t from, int32_t to, uint8_t flags) {
     return MoveIsPseudoLegal<Us>(from, to, flags);
 }
 
-// Whether side Us's move just made left its own king attacked. Out of check, a move of another man
-// can expose the king only by leaving a line through the king's square (or, en passant, by the
-// captured pawn leaving one), so every other such move is legal without the attack test.
+// Whether side Us's move just made left its own king attacked (`checker`: the node's check code).
 template <int Us>
 inline bool LeavesKingAttacked(int32_t from, uint8_t flags, int8_t movedPiece, int32_t checker) {
-    const int32_t king = KingSquare<Us>();
-    if (checker == 0 && movedPiece != 7 * Sign<Us> && !(flags & kFlagEnPassant) && queenDirection[king][from] == 0) {
-        return false;
-    }
-    return SquareAttackedBy<Them<Us>>(king) != 0;
+    return attacks::KingAttackedAfterMove<Us>(from, flags, movedPiece, checker);
 }

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "board/attacks_impl.h"
 #include "board/board.h"
 #include "board/sides.h"
 #include "eval/eval.h"
@@ -63,24 +64,6 @@ bool GivesCheckBeforeMove(int32_t from, int32_t to) {
     const bool straight = line == 1 || line == -1 || line == 10 || line == -10;
     if (found == Sg * 6) return true;
     return straight ? found == Sg * 5 : found == Sg * 4;
-}
-
-// After side Us's move, made from a position where its king was not in check: whether the king
-// is now attacked. Only a line through the vacated from-square can have opened, unless the king
-// itself moved or an en-passant capture emptied a second square.
-template <int Us>
-inline bool KingAttackedAfterMove(int32_t from, uint8_t flags, bool wasInCheck, bool kingMoved) {
-    constexpr int Sg = Sign<Us>;
-    const int32_t king = KingSquare<Us>();
-    if (wasInCheck || kingMoved || (flags & kFlagEnPassant)) return SquareAttackedBy<Them<Us>>(king) != 0;
-    const int8_t line = queenDirection[king][from];
-    if (line == 0) return false;
-    int32_t s = king + line;
-    while (board[s] == 0) s += line;
-    const int8_t found = board[s];
-    if (found == -Sg * 6) return true;
-    const bool straight = line == 1 || line == -1 || line == 10 || line == -10;
-    return found == (straight ? -Sg * 5 : -Sg * 4);
 }
 
 inline int32_t PromotionGain(uint8_t flags) {
@@ -230,10 +213,10 @@ int16_t Quiesce(int16_t alpha, int16_t beta, int32_t ply) {
         record.flags = flags;
         record.moverIndex = e.moverIndex;
         record.victimIndex = e.victimIndex;
-        const bool kingMoves = board[from] == Sign<Us> * 7;
         MakeQuiescenceMove<Us>(record);
-        if (useTranspositionTableInQuiescence) PrefetchTtEntry<Opp>(record.newEnPassantSquare);
-        if (KingAttackedAfterMove<Us>(from, flags, checker != 0, kingMoves)) {
+        PrefetchTtEntry<Opp>(record.newEnPassantSquare);  // the child stores even when it does not probe
+        if (record.savedPawnHashKey != pawnHashKey) PrefetchPawnEntry();
+        if (attacks::KingAttackedAfterMove<Us>(from, flags, record.movedPiece, checker)) {
             UnmakeQuiescenceMove<Us>(record);
             continue;
         }
