@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
 #include <fstream>
 
 namespace {
@@ -91,17 +92,58 @@ int32_t RandomValue15() {
     return static_cast<int32_t>((randomState >> 16) & 0x7FFF);
 }
 
-std::FILE* OpenRegularFile(const char* path) {
+namespace {
+
+DriveState NoDrives(int32_t) { return DriveState::kDriveMissing; }
+
+}  // namespace
+
+DriveState (*queryDriveState)(int32_t drive) = NoDrives;
+
+std::FILE* OpenRegularFileForReading(const std::string& path) {
     // Non-blocking, so that the open of a FIFO returns at once and the file type can be tested.
-    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return nullptr;
-    struct stat status;
-    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    struct stat info;
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         close(fd);
+        errno = ENOENT;
         return nullptr;
     }
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    std::FILE* file = fdopen(fd, "r");
-    if (file == nullptr) close(fd);
+    std::FILE* file = fdopen(fd, "rb");
+    if (file == nullptr) {
+        const int error = errno;
+        close(fd);
+        errno = error;
+    }
     return file;
+}
+
+bool SeekFile64(std::FILE* file, uint64_t offset) {
+    static_assert(sizeof(off_t) == 8, "tablebase files need 64-bit offsets");
+    if (offset > static_cast<uint64_t>(INT64_MAX)) return false;
+    return fseeko(file, static_cast<off_t>(offset), SEEK_SET) == 0;
+}
+
+bool FileSize64(std::FILE* file, uint64_t* size) {
+    if (fseeko(file, 0, SEEK_END) != 0) return false;
+    const off_t end = ftello(file);
+    if (end < 0) return false;
+    *size = static_cast<uint64_t>(end);
+    return true;
+}
+
+void WriteStandardOutput(const std::string& text) {
+    const char* data = text.data();
+    size_t left = text.size();
+    while (left > 0) {
+        const ssize_t written = write(STDOUT_FILENO, data, left);
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            break;
+        }
+        data += written;
+        left -= static_cast<size_t>(written);
+    }
 }

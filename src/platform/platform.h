@@ -21,7 +21,19 @@ void SleepMs(uint32_t ms);
 // (mod 2^32), starting from state 1 and never reseeded, so every run draws the same sequence.
 int32_t RandomValue15();
 
-// Opens `path` for reading as text only when it names a regular file. A FIFO or a device of that
-// name gives nullptr like a missing file: opening the one would wait for a writer, reading the
-// other may never end.
-std::FILE* OpenRegularFile(const char* path);
+// Drive letters ('a' + drive): whether a drive exists and can be read. This platform has no drive
+// letters, so the default answers kDriveMissing; tests may point the hook at a stand-in.
+enum class DriveState { kDriveMissing, kDriveNotReady, kDriveReady };
+extern DriveState (*queryDriveState)(int32_t drive);
+
+// Opens a regular file for binary reading. A directory, FIFO or device gives null, as a missing
+// file does, and without waiting: opening a FIFO would wait for a writer, reading a device may
+// never end. errno tells why an open failed (EMFILE, ENFILE when too many files are open).
+std::FILE* OpenRegularFileForReading(const std::string& path);
+// 64-bit seek from the start and size by seeking to the end; false on failure.
+bool SeekFile64(std::FILE* file, uint64_t offset);
+bool FileSize64(std::FILE* file, uint64_t* size);
+
+// Writes the whole text to standard output in one write where the system allows, so a line never
+// mixes with other output; a closed pipe (EPIPE, with SIGPIPE ignored) only loses the text.
+void WriteStandardOutput(const std::string& text);
