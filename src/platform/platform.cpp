@@ -1,5 +1,6 @@
 #include "platform/platform.h"
 
+#include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 #if defined(__linux__)
@@ -7,6 +8,7 @@
 #endif
 
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
 #include <fstream>
 
@@ -105,3 +107,51 @@ void* AllocateTableMemory(size_t bytes) {
 }
 
 void ReleaseTableMemory(void* memory) { std::free(memory); }
+
+namespace {
+
+DriveState NoDrives(int32_t) { return DriveState::kDriveMissing; }
+
+}  // namespace
+
+DriveState (*queryDriveState)(int32_t drive) = NoDrives;
+
+std::FILE* OpenRegularFileForReading(const std::string& path) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) return nullptr;
+    struct stat info;
+    if (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode)) {
+        std::fclose(file);
+        errno = ENOENT;
+        return nullptr;
+    }
+    return file;
+}
+
+bool SeekFile64(std::FILE* file, uint64_t offset) {
+    static_assert(sizeof(off_t) == 8, "tablebase files need 64-bit offsets");
+    if (offset > static_cast<uint64_t>(INT64_MAX)) return false;
+    return fseeko(file, static_cast<off_t>(offset), SEEK_SET) == 0;
+}
+
+bool FileSize64(std::FILE* file, uint64_t* size) {
+    if (fseeko(file, 0, SEEK_END) != 0) return false;
+    const off_t end = ftello(file);
+    if (end < 0) return false;
+    *size = static_cast<uint64_t>(end);
+    return true;
+}
+
+void WriteStandardOutput(const std::string& text) {
+    const char* data = text.data();
+    size_t left = text.size();
+    while (left > 0) {
+        const ssize_t written = write(STDOUT_FILENO, data, left);
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            break;
+        }
+        data += written;
+        left -= static_cast<size_t>(written);
+    }
+}

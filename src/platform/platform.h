@@ -2,6 +2,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 // INI value of `key` in `section` of the file at `path`. Section and key names match without
@@ -26,3 +27,19 @@ int32_t RandomValue15();
 // most reads. nullptr when the memory cannot be had; ReleaseTableMemory frees it (nullptr too).
 void* AllocateTableMemory(size_t bytes);
 void ReleaseTableMemory(void* memory);
+
+// Drive letters ('a' + drive): whether a drive exists and can be read. This platform has no drive
+// letters, so the default answers kDriveMissing; tests may point the hook at a stand-in.
+enum class DriveState { kDriveMissing, kDriveNotReady, kDriveReady };
+extern DriveState (*queryDriveState)(int32_t drive);
+
+// Opens a regular file for binary reading (a directory or device gives null, as a missing file
+// does); errno tells why an open failed (EMFILE, ENFILE when too many files are open).
+std::FILE* OpenRegularFileForReading(const std::string& path);
+// 64-bit seek from the start and size by seeking to the end; false on failure.
+bool SeekFile64(std::FILE* file, uint64_t offset);
+bool FileSize64(std::FILE* file, uint64_t* size);
+
+// Writes the whole text to standard output in one write where the system allows, so a line never
+// mixes with other output; a closed pipe (EPIPE, with SIGPIPE ignored) only loses the text.
+void WriteStandardOutput(const std::string& text);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "board/board.h"
+#include "tablebase/tablebase.h"  // the probe and its counters for the gate
 
 // =====================================================================================
 // Tables, killers, history, principal variation, output, time control, queen mates and
@@ -213,9 +214,4 @@ int16_t SearchSide2(int16_t alpha, int16_t beta, int32_t depth, int32_t ply, int
 // after side Us's move with these flags has been made and pushed at historyPly.
 template <int Us> bool IsDrawAfterMove(uint8_t flags);
 
-// Tablebase counters and probe as the main search's gate needs them; the probe never hits while no
-// tablebase is registered (tbLargestClass 0 keeps the gate shut).
-extern uint64_t tablebaseHits;
-extern uint64_t tbCacheMisses;
-extern uint8_t tbNoDisk;
-int32_t ProbeTablebase(int32_t side, int16_t* score, int32_t ply, int32_t epSquare);
+

@@ -150,5 +150,6 @@ void ClearForNewGame() {
     ttClean = false;
     ClearTranspositionTables();
     ClearKillers();
+    if (tbCacheSize != 0) ResetTablebaseCache();
     ClearHistory();
 }

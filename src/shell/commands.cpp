@@ -37,9 +37,12 @@ void HandleSetOption(const std::string& line) {
     size_t valuePos = rest.find(" VALUE ");
     if (valuePos == std::string::npos) {
         SetOption(rest, "");
-    } else {
-        SetOption(rest.substr(0, valuePos), rest.substr(valuePos + 7));
+        return;
     }
+    const std::string name = rest.substr(0, valuePos);
+    // Directory names keep their letter case: file names do not ignore it here.
+    const size_t valueStart = namePos + 6 + valuePos + 7;
+    SetOption(name, name == "NALIMOVPATH" ? line.substr(valueStart) : rest.substr(valuePos + 7));
 }
 
 // A clock word: clock mode, and no time stop before depth 4.

@@ -5,6 +5,7 @@
 #include "eval/eval.h"
 #include "search/search.h"
 #include "shell/shell.h"
+#include "tablebase/tablebase.h"
 
 namespace {
 
@@ -33,6 +34,20 @@ void SetHash(const std::string& value) {
               IntToString(static_cast<int32_t>(2 * allocated)) + " entries)");
 }
 
+void AllocateCacheBuffer(uint64_t bytes) {
+    if (bytes == 0) return;
+    tbCacheBuffer = new (std::nothrow) uint8_t[bytes];
+    if (tbCacheBuffer == nullptr) {
+        SendLine("info string Endgame tablebase cache memory could not be allocated!");
+        // Go on with the largest buffer that fits, down to one 8 KB block.
+        while (tbCacheBuffer == nullptr && bytes > 8192) {
+            bytes /= 2;
+            tbCacheBuffer = new (std::nothrow) uint8_t[bytes];
+        }
+    }
+    tbCacheSize = tbCacheBuffer != nullptr ? static_cast<uint32_t>(bytes) : 0;
+}
+
 void SetNalimovCache(const std::string& value) {
     if (tbCacheSize != 0) {
         delete[] tbCacheBuffer;
@@ -44,28 +59,23 @@ void SetNalimovCache(const std::string& value) {
     int64_t megabytes = ReadInteger(value);
     if (megabytes < 0) megabytes = 0;
     if (megabytes > 4095) megabytes = 4095;
-    uint64_t bytes = static_cast<uint64_t>(megabytes) * 1048576u;
-    if (bytes != 0) {
-        tbCacheBuffer = new (std::nothrow) uint8_t[bytes];
-        if (tbCacheBuffer == nullptr) {
-            SendLine("info string Endgame tablebase cache memory could not be allocated!");
-            // Go on with the largest buffer that fits, down to one 8 KB block.
-            while (tbCacheBuffer == nullptr && bytes > 8192) {
-                bytes /= 2;
-                tbCacheBuffer = new (std::nothrow) uint8_t[bytes];
-            }
-        }
-        tbCacheSize = tbCacheBuffer != nullptr ? static_cast<uint32_t>(bytes) : 0;
-    }
-    // The tablebase cache is laid out in the buffer once tablebase probing exists.
+    AllocateCacheBuffer(static_cast<uint64_t>(megabytes) * 1048576u);
+    InitTablebaseCache();
     SendReply("info string Cache set to " + value + "MB");
 }
 
 void SetNalimovPath(const std::string& value) {
     nalimovPath = value.substr(0, 255);
-    // No tablebase can be registered yet: probing arrives with the tablebase subsystem.
-    tbLargestClass = 0;
-    SendReply("info string No endgame tablebases found");
+    tbLargestClass = InitTablebases();
+    if (tbLargestClass == 0) {
+        SendReply("info string No endgame tablebases found");
+        return;
+    }
+    if (tbCacheSize == 0) {
+        AllocateCacheBuffer(1048576);
+        InitTablebaseCache();
+    }
+    SendReply("info string Using " + IntToString(tbLargestClass) + "-piece endgame tablebases");
 }
 
 void SetCheck(bool& flag, const std::string& value, const char* declaredName) {

@@ -1,27 +1,13 @@
 // Output lines and the word helpers of the command processor.
-#include <cerrno>
-#include <unistd.h>
-
+#include "platform/platform.h"
 #include "shell/shell.h"
 
 void SendLine(const std::string& text) {
-    // One write per line, so a line never mixes with other output; a closed pipe (EPIPE, with
-    // SIGPIPE ignored) only loses the line.
     std::string out;
     out.reserve(text.size() + 1);
     out += text;
     out += '\n';
-    const char* data = out.data();
-    size_t left = out.size();
-    while (left > 0) {
-        ssize_t written = write(STDOUT_FILENO, data, left);
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            break;
-        }
-        data += written;
-        left -= static_cast<size_t>(written);
-    }
+    WriteStandardOutput(out);
     if (logFile != nullptr) {
         std::fwrite(out.data(), 1, out.size(), logFile);
     }

@@ -16,9 +16,9 @@
 //   4. Restricted men: RestrictedRadix and RestrictedDigit (which flags a square that is not
 //      admissible), combined with Choose2/Choose3 after SortPair/SortThree, plus the offset array
 //      of the type combination at the king pair.
-//   5. Free men: CountBelow against the placed squares, as the family's rule says; the radix is 64
-//      (48 for pawns) less the number of placed squares.
-//   6. En passant: FindEnPassantCapture for the capturing pawn and its capture code.
+//   5. Free men: PlacedSquares holds the squares placed before a man (the family's rule says
+//      which); its digit is Digit(square), its radix 64 (48 for pawns) less the count placed.
+//   6. En passant: EnPassantRankFits for the target, EnPassantCaptureCode for the capturing pawn.
 //   7. Mixed radix in uint64_t; return kNoTablebaseIndex when any flag was raised or the index is
 //      not below the side's position count (positions past it are never legal).
 #pragma once
@@ -198,12 +198,18 @@ inline uint32_t RestrictedDigit(uint32_t t, uint32_t k1, uint32_t k2, uint32_t s
     return remap - (squareRemap[t][k2][k1] != kNotAdmissible && k1 < s);
 }
 
-template <size_t N>
-inline uint32_t CountBelow(uint32_t x, const std::array<uint32_t, N>& placed) {
-    uint32_t below = 0;
-    for (uint32_t p : placed) below += p < x;
-    return below;
-}
+// Squares placed before a free man; its digit is its square less the placed squares below it.
+struct PlacedSquares {
+    uint32_t square[8];
+    uint32_t count = 0;
+    void Add(uint32_t s) { square[count++] = s; }
+    uint32_t Below(uint32_t x) const {
+        uint32_t below = 0;
+        for (uint32_t i = 0; i < count; ++i) below += square[i] < x;
+        return below;
+    }
+    uint32_t Digit(uint32_t x) const { return x - Below(x); }
+};
 
 inline void SortPair(uint32_t& lo, uint32_t& hi) {
     const uint32_t a = lo < hi ? lo : hi, b = lo < hi ? hi : lo;

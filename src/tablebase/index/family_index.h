@@ -1,0 +1,212 @@
+// The one index rule of the 3- to 5-man tables: FamilyIndex<layout, count> serves every table side,
+// the layout (index_layout.h) saying which men are restricted and which are free digits.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "tablebase/index/index_core.h"
+#include "tablebase/index/index_layout.h"
+
+namespace family_detail {
+
+inline const uint32_t* SingleOffsets(bool pawns, uint32_t t) {
+    return pawns ? singleOffsetsPawn[t] : singleOffsetsPawnless[t];
+}
+
+// Offset of the restricted men at the king pair plus their combination; the digits are those
+// of the men in descending type.
+template <FamilyLayout L>
+uint64_t RestrictedIndex(uint32_t kingPair, const uint32_t* digit, const uint32_t* radix) {
+    constexpr uint32_t n = L.restrictedCount;
+    constexpr uint32_t t0 = L.restricted[0].type, t1 = L.restricted[n > 1 ? 1 : 0].type,
+                       t2 = L.restricted[n > 2 ? 2 : 0].type;
+    if constexpr (n == 0) {
+        return kingPair;
+    } else if constexpr (n == 1) {
+        return uint64_t{SingleOffsets(L.pawns, t0)[kingPair]} + digit[0];
+    } else if constexpr (n == 2) {
+        const uint32_t* offsets = L.pawns ? pairOffsetsPawn[t0][t1] : pairOffsetsPawnless[t0][t1];
+        const uint64_t combination =
+            t0 == t1 ? LikePairCode(digit[0], digit[1]) : uint64_t{digit[0]} * radix[1] + digit[1];
+        return offsets[kingPair] + combination;
+    } else {
+        const uint32_t* offsets = L.pawns ? tripleOffsetsPawn[t0][t1][t2] : tripleOffsetsPawnless[t0][t1][t2];
+        uint64_t combination;
+        if constexpr (t0 == t1 && t1 == t2) {
+            combination = LikeTripleCode(digit[0], digit[1], digit[2]);
+        } else if constexpr (t0 == t1) {
+            combination = LikePairCode(digit[0], digit[1]) * radix[2] + digit[2];
+        } else if constexpr (t1 == t2) {
+            // The like pair is the major part here too.
+            combination = LikePairCode(digit[1], digit[2]) * radix[0] + digit[0];
+        } else {
+            combination = (uint64_t{digit[0]} * radix[1] + digit[1]) * radix[2] + digit[2];
+        }
+        return offsets[kingPair] + combination;
+    }
+}
+
+// Appends the free pieces' digits to index: singles are placed first (descending kind), then a
+// like group whose men are each compacted against the placed squares only; the digits go in
+// descending kind with the group in its kind's place.
+template <uint32_t N>
+uint64_t AppendFreePieces(uint64_t index, const ManRef (&pieces)[3], const uint32_t* square, PlacedSquares placed) {
+    uint32_t digit[3] = {};
+    uint64_t radix[3] = {};
+    for (uint32_t i = 0; i < N; ++i) {
+        if (InLikeGroup(pieces, N, i)) continue;
+        digit[i] = square[i] - placed.Below(square[i]);
+        radix[i] = 64 - placed.count;
+        placed.Add(square[i]);
+    }
+    uint32_t group[3] = {}, like = 0;
+    for (uint32_t i = 0; i < N; ++i)
+        if (InLikeGroup(pieces, N, i)) group[like++] = square[i] - placed.Below(square[i]);
+    const uint64_t left = 64 - placed.count;
+    for (uint32_t i = 0; i < N; ++i) {
+        if (!InLikeGroup(pieces, N, i)) {
+            index = index * radix[i] + digit[i];
+        } else if (i == 0 || pieces[i - 1].kind != pieces[i].kind) {
+            index = like == 2 ? index * Choose2(left) + LikePairCode(group[0], group[1])
+                              : index * Choose3(left) + LikeTripleCode(group[0], group[1], group[2]);
+        }
+    }
+    return index;
+}
+
+}  // namespace family_detail
+
+template <FamilyLayout L, uint64_t Count>
+uint64_t FamilyIndex(const uint32_t* first, const uint32_t* second, int32_t epSquare, int32_t invert) {
+    using namespace family_detail;
+    constexpr uint32_t R = L.restrictedCount, F = L.freePieceCount, W = L.freePawnCount;
+    constexpr bool kMoverIsFirst = L.side == 1;
+    const auto read = [&](const ManRef& man) { return (man.ofFirst ? first : second)[man.slot]; };
+    uint32_t k1 = (kMoverIsFirst ? first : second)[15], k2 = (kMoverIsFirst ? second : first)[15];
+    uint32_t rs[3] = {}, fs[3] = {}, ws[3] = {};
+    uint32_t all = k1 | k2;
+    for (uint32_t i = 0; i < R; ++i) all |= rs[i] = read(L.restricted[i]);
+    for (uint32_t i = 0; i < F; ++i) all |= fs[i] = read(L.freePieces[i]);
+    for (uint32_t i = 0; i < W; ++i) all |= ws[i] = read(L.freePawns[i]);
+    if (all > 63) return kNoTablebaseIndex;
+
+    // Into the frame of the free men (the table frame for pawn tables).
+    uint32_t frameMask = 0;
+    const auto toFrame = [&](auto apply) {
+        k1 = apply(k1);
+        k2 = apply(k2);
+        for (uint32_t i = 0; i < R; ++i) rs[i] = apply(rs[i]);
+        for (uint32_t i = 0; i < F; ++i) fs[i] = apply(fs[i]);
+        for (uint32_t i = 0; i < W; ++i) ws[i] = apply(ws[i]);
+    };
+    if constexpr (L.pawns) {
+        frameMask = PawnTableMask(k1, invert);
+        if (frameMask == kNoFrame) return kNoTablebaseIndex;
+        toFrame([&](uint32_t s) { return s ^ frameMask; });
+    } else {
+        const PawnlessFrame frame = MakePawnlessFrame(k1, k2);
+        toFrame([&](uint32_t s) { return frame.Apply(s); });
+    }
+    uint64_t occupied = (uint64_t{1} << k1) | (uint64_t{1} << k2);
+    for (uint32_t i = 0; i < R; ++i) occupied |= uint64_t{1} << rs[i];
+    for (uint32_t i = 0; i < F; ++i) occupied |= uint64_t{1} << fs[i];
+    for (uint32_t i = 0; i < W; ++i) occupied |= uint64_t{1} << ws[i];
+    if (std::popcount(occupied) != static_cast<int>(2 + R + F + W)) return kNoTablebaseIndex;
+
+    const KingPairTable& kingPairs = L.pawns ? kingPairPawn : kingPairPawnless;
+    bool bad = false;
+    uint64_t index;
+    if constexpr (L.enPassant) {
+        if (epSquare != kNoEnPassant) {
+            if (static_cast<uint32_t>(epSquare) > 63) return kNoTablebaseIndex;
+            const uint32_t ep = static_cast<uint32_t>(epSquare) ^ frameMask;
+            constexpr EnPassantShape S = MakeEnPassantShape(L);
+            static_assert(S.remainingPawns + S.otherPieces + S.moverPiece <= 1,
+                          "an en-passant prefix of more than one man has no rule here");
+            const uint32_t moved = kMoverIsFirst ? ep - 8 : ep + 8, left = kMoverIsFirst ? ep + 8 : ep - 8;
+            if (!EnPassantRankFits(kMoverIsFirst, ep) || ((occupied >> ep) & 1) || ((occupied >> left) & 1))
+                return kNoTablebaseIndex;
+            const int16_t pair = kingPairs[k1][k2];
+            if (pair == kNoKingPair) return kNoTablebaseIndex;
+            // The capturing pawn is the lowest of the side to move's pawns that can take.
+            uint32_t moverPawns[2] = {}, pawnCount = 0, piece = 0;
+            for (uint32_t i = 0; i < R; ++i) {
+                if (L.restricted[i].kind == 1) moverPawns[pawnCount++] = rs[i];
+                else piece = rs[i];
+            }
+            if (pawnCount == 2) SortPair(moverPawns[0], moverPawns[1]);
+            uint32_t code = 14, capturer = 0, remaining = 0;
+            for (uint32_t i = 0; i < pawnCount; ++i) {
+                const uint32_t c = code == 14 ? EnPassantCaptureCode(kMoverIsFirst, moverPawns[i], ep) : 14;
+                if (c != 14) {
+                    code = c;
+                    capturer = moverPawns[i];
+                } else {
+                    remaining = moverPawns[i];
+                }
+            }
+            uint32_t movedFound = 0;
+            for (uint32_t i = 0; i < W; ++i) {
+                if (ws[i] == moved) ++movedFound;
+                else remaining = ws[i];
+            }
+            if (code == 14 || movedFound != 1) return kNoTablebaseIndex;
+            uint64_t prefix = static_cast<uint32_t>(pair);
+            if constexpr (S.moverPiece) {
+                const uint32_t d = RestrictedDigit(S.moverPieceType, k1, k2, piece, bad);
+                prefix = uint64_t{singleOffsetsPawn[S.moverPieceType][pair]} + d;
+            }
+            PlacedSquares placed;
+            for (uint32_t s : {capturer, moved, ep, left}) placed.Add(s);
+            if constexpr (S.remainingPawns == 1) {
+                bad |= remaining - 8 >= 48;
+                prefix = prefix * 44 + (remaining - 8 - placed.Below(remaining));
+            }
+            if constexpr (S.otherPieces == 1) {
+                placed.Add(k1);
+                placed.Add(k2);
+                prefix = prefix * 58 + (fs[0] - placed.Below(fs[0]));
+            }
+            index = OrdinaryTotal(L) + prefix * 14 + code;
+            return bad || index >= Count ? kNoTablebaseIndex : index;
+        }
+    }
+
+    // The king pair and the restricted men, in the reversed frame where the layout says so.
+    constexpr uint32_t flip = L.reversed ? 56 : 0;
+    const uint32_t r1 = k1 ^ flip, r2 = k2 ^ flip;
+    const int16_t pair = kingPairs[r1][r2];
+    if (pair == kNoKingPair) return kNoTablebaseIndex;
+    uint32_t digit[3] = {}, radix[3] = {};
+    for (uint32_t i = 0; i < R; ++i) {
+        digit[i] = RestrictedDigit(L.restricted[i].type, r1, r2, rs[i] ^ flip, bad);
+        radix[i] = RestrictedRadix(L.restricted[i].type, r1, r2);
+    }
+    index = RestrictedIndex<L>(static_cast<uint32_t>(pair), digit, radix);
+
+    if constexpr (F > 0) {
+        PlacedSquares placed;
+        placed.Add(k1);
+        placed.Add(k2);
+        for (uint32_t i = 0; i < R; ++i) placed.Add(rs[i]);
+        for (uint32_t i = 0; i < W; ++i) placed.Add(ws[i]);
+        index = AppendFreePieces<F>(index, L.freePieces, fs, placed);
+    }
+    if constexpr (W > 0) {
+        // Free pawns count only the restricted pawns below them.
+        PlacedSquares pawns;
+        for (uint32_t i = 0; i < R; ++i)
+            if (L.restricted[i].kind == 1) pawns.Add(rs[i]);
+        uint32_t value[3] = {};
+        for (uint32_t i = 0; i < W; ++i) {
+            bad |= ws[i] - 8 >= 48;
+            value[i] = ws[i] - 8 - pawns.Below(ws[i]);
+        }
+        const uint64_t left = 48 - pawns.count;
+        if constexpr (W == 1) index = index * left + value[0];
+        else if constexpr (W == 2) index = index * Choose2(left) + LikePairCode(value[0], value[1]);
+        else index = index * Choose3(left) + LikeTripleCode(value[0], value[1], value[2]);
+    }
+    return bad || index >= Count ? kNoTablebaseIndex : index;
+}

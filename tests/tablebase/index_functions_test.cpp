@@ -1,0 +1,176 @@
+// Index functions of the 3- to 5-man tables: worked positions, symmetries, position counts and
+// input that no legal position has.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tablebase/index_support.h"
+#include "tablebase/index/index_core.h"
+
+namespace {
+
+class IndexFunctions : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { BuildEnumerationTables(); }
+};
+
+struct WorkedPosition {
+    const char* table;
+    int32_t sideToMove;  // 1: the first-named side (white here), 2: the second-named side
+    const char* white;
+    const char* black;
+    const char* ep;  // en-passant target or ""
+    uint64_t index;
+};
+
+// White holds the first-named men throughout.
+const WorkedPosition kWorked[] = {
+    {"kpk", 1, "Kf3 Pe4", "Ka8", "", 28234},
+    {"kpk", 2, "Kf3 Pe4", "Ka8", "", 1961},
+    {"kqk", 2, "Kc3 Qe5", "Kh7", "", 4490},
+    {"kqkr", 1, "Kc3 Qe4", "Kg7 Rb6", "", 1266338},
+    {"kqkr", 2, "Kc3 Qe4", "Kg7 Rb6", "", 825302},
+    {"kqqk", 1, "Kc3 Qe4 Qa2", "Kg7", "", 565158},
+    {"kqqk", 2, "Kc3 Qe4 Qa2", "Kg7", "", 438233},
+    {"kpkp", 1, "Kc3 Pe5", "Kg7 Pd7", "", 1308428},
+    {"kpkp", 1, "Kc3 Pe5", "Kg7 Pd5", "d6", 3846821},
+    {"kpkp", 2, "Kb1 Pe4", "Kg7 Pd4", "e3", 3857993},
+    {"kqrkn", 1, "Kc3 Qe4 Ra6", "Kg7 Nb6", "", 72889238},
+    {"kqrkn", 2, "Kc3 Qe4 Ra6", "Kg7 Nb6", "", 47988261},
+    {"kqqkq", 2, "Kc3 Qe5 Qa2", "Kg7 Qb6", "", 23445481},
+    {"krrkp", 2, "Kc3 Re5 Ra2", "Kg7 Pb6", "", 27348096},
+    {"kqpkq", 2, "Kc3 Qe5 Pa2", "Kg7 Qb6", "", 228408631},
+    {"kqpkp", 1, "Kc3 Qh1 Pe5", "Kg7 Pb7", "", 72486495},
+    {"kqpkp", 1, "Kc3 Qh1 Pe5", "Kg7 Pd5", "d6", 213555683},
+    {"kqpkp", 2, "Kb1 Qh1 Pe2", "Kg7 Pd4", "", 44319123},
+    {"kqpkp", 2, "Kb1 Qh1 Pe4", "Kg7 Pd4", "e3", 231439839},
+    {"kppkp", 1, "Kc3 Pc5 Pe5", "Kg7 Pd5", "d6", 83486079},
+    {"kppkp", 2, "Kb1 Pa2 Pe4", "Kg7 Pd4", "e3", 89149279},
+    {"kppkp", 2, "Kb1 Pa2 Pe4", "Kg7 Pd6", "", 16971878},
+    {"kqrbk", 1, "Kc3 Qe4 Ra6 Bh2", "Kg7", "", 71646537},
+    {"kqrbk", 2, "Kc3 Qe4 Ra6 Bh2", "Kg7", "", 52544324},
+    {"kqqrk", 1, "Kc3 Qe4 Qa6 Rh2", "Kg7", "", 33107103},
+    {"kqqrk", 2, "Kc3 Qe4 Qa6 Rh2", "Kg7", "", 26245452},
+    {"kqrrk", 1, "Kc3 Qe4 Ra6 Rh2", "Kg7", "", 34936344},
+    {"kqrrk", 2, "Kc3 Qe4 Ra6 Rh2", "Kg7", "", 26272492},
+    {"kqqqk", 1, "Kc3 Qe4 Qa6 Qh2", "Kg7", "", 10089298},
+    {"kqqqk", 2, "Kc3 Qe4 Qa6 Qh2", "Kg7", "", 8752183},
+    {"kqppk", 1, "Kc3 Qe4 Pa2 Pf4", "Kg7", "", 34141294},
+    {"kqppk", 2, "Kc3 Qe4 Pa2 Pf4", "Kg7", "", 21277464},
+    {"kpppk", 1, "Kc3 Pe5 Pa2 Pf4", "Kg7", "", 8879063},
+    {"kpppk", 2, "Kc3 Pe5 Pa2 Pf4", "Kg7", "", 5312696},
+    {"kqrpk", 2, "Kc3 Qe5 Ra7 Pf4", "Kg7", "", 56435571},
+};
+
+std::string Reversed(const std::string& men) {
+    std::istringstream in(men);
+    std::vector<std::string> words{std::istream_iterator<std::string>(in), {}};
+    std::reverse(words.begin(), words.end());
+    std::string out;
+    for (const std::string& w : words) out += w + " ";
+    return out;
+}
+
+// Every worked position also with like men in the other slot order; pawn tables also mirrored
+// a-h and with the ranks mirrored under invert; pawnless tables under all eight symmetries and
+// whatever epSquare and invert say.
+TEST_F(IndexFunctions, WorkedPositionsInEverySlotOrderAndFrame) {
+    for (const WorkedPosition& w : kWorked) {
+        const IndexedTable& table = TableNamed(w.table);
+        const bool pawns = std::string(w.table).find('p') != std::string::npos;
+        const int32_t ep = *w.ep ? static_cast<int32_t>(SquareNamed(w.ep)) : 127;
+        for (int32_t order = 0; order < 2; ++order) {
+            uint32_t first[16], second[16];
+            FillMen(order ? Reversed(w.white) : w.white, first);
+            FillMen(order ? Reversed(w.black) : w.black, second);
+            // With both kings on the a1-h8 diagonal a position and its mirror in it are two entries.
+            const uint32_t fold = pawnlessFoldMask[first[15]];
+            const bool bothOnDiagonal = !offDiagonal[first[15] ^ fold] && !offDiagonal[second[15] ^ fold];
+            const int32_t symmetries = pawns ? 4 : bothOnDiagonal ? 4 : 8;
+            for (int32_t s = 0; s < symmetries; ++s) {
+                uint32_t f[16], g[16];
+                for (int32_t i = 0; i < 16; ++i) {
+                    f[i] = Symmetric(s, first[i]);
+                    g[i] = Symmetric(s, second[i]);
+                }
+                // Bit 1 mirrors the ranks: the first-named side is then black.
+                const int32_t invert = pawns ? (s >> 1) & 1 : s & 1;
+                const int32_t epArg = pawns ? (ep == 127 ? 127 : static_cast<int32_t>(Symmetric(s, ep))) : 9 * s;
+                EXPECT_EQ(table.side[w.sideToMove - 1](f, g, epArg, invert), w.index)
+                    << w.table << " side " << w.sideToMove << " " << w.white << " / " << w.black << " ep "
+                    << w.ep << " order " << order << " symmetry " << s;
+            }
+        }
+    }
+}
+
+// The position counts of the catalogue as the tables of the scheme state them.
+TEST(IndexPositionCounts, CountsOfTheCatalogue) {
+    struct Case {
+        const char* table;
+        uint64_t side1, side2;
+    };
+    const Case cases[] = {
+        {"kpk", 81664, 84012},         {"knk", 26282, 28644},         {"kbk", 27243, 28644},
+        {"krk", 27030, 28644},         {"kqk", 25629, 28644},         {"kpkp", 3863492, 3863492},
+        {"knkp", 4931904, 4981504},    {"knkn", 1603202, 1603202},    {"kbkp", 5112000, 4981504},
+        {"kbkn", 1661823, 1603202},    {"kbkb", 1661823, 1661823},    {"krkp", 5072736, 4981504},
+        {"krkn", 1649196, 1603202},    {"krkb", 1649196, 1661823},    {"krkr", 1649196, 1649196},
+        {"kqkp", 4810080, 4981504},    {"kqkn", 1563735, 1603202},    {"kqkb", 1563735, 1661823},
+        {"kqkr", 1563735, 1649196},    {"kqkq", 1563735, 1563735},    {"kppk", 1806671, 1912372},
+        {"knpk", 4648581, 5124732},    {"knnk", 735304, 873642},      {"kbpk", 4817128, 5124732},
+        {"kbnk", 1550620, 1747284},    {"kbbk", 789885, 873642},      {"krpk", 4779530, 5124732},
+        {"krnk", 1538479, 1747284},    {"krbk", 1594560, 1747284},    {"krrk", 777300, 873642},
+        {"kqpk", 4533490, 5124732},    {"kqnk", 1459616, 1747284},    {"kqbk", 1512507, 1747284},
+        {"kqrk", 1500276, 1747284},    {"kqqk", 698739, 873642},
+        // Five men: the sides whose counts are stated outright.
+        {"kppkp", 84219361, 89391280}, {"knpkp", 219921779, 231758952}, {"kbpkp", 227896016, 231758952},
+        {"krpkp", 226121876, 231758952}, {"kqpkp", 214481388, 231758952}, {"kppkr", 0, 119209296},
+        {"kppkq", 0, 113036880},       {"kbnkp", 290989584, 0},       {"kbnkn", 93037200, 0},
+        {"krrkp", 145901232, 0},       {"kqrkp", 281568240, 0},       {"kqrkq", 90038460, 0},
+        {"kqqkp", 131170128, 0},       {"kpppk", 26061704, 28388716}, {"knppk", 102898651, 114742320},
+        {"knnpk", 130135501, 153741960}, {"knnnk", 13486227, 17472840}, {"kbppk", 106602156, 114742320},
+        {"kbnpk", 274352939, 307483920}, {"kbbpk", 139715040, 153741960}, {"kbbbk", 15010230, 17472840},
+        {"krnpk", 272153675, 307483920}, {"krbpk", 281991360, 307483920}, {"krrpk", 137491197, 153741960},
+        {"krrnk", 44265261, 52418520}, {"krrbk", 45873720, 52418520}, {"krrrk", 14644690, 17472840},
+        {"krbnk", 0, 104837040},       {"kqnpk", 258294639, 307483920}, {"kqbpk", 267576632, 307483920},
+        {"kqrpk", 265421907, 307483920}, {"kqrrk", 43157690, 52418520}, {"kqqpk", 123688859, 153741960},
+        {"kqqnk", 39840787, 52418520}, {"kqqbk", 41270973, 52418520}, {"kqqrk", 40916820, 52418520},
+        {"kqqqk", 12479974, 17472840}, {"knpkb", 0, 306720000},
+    };
+    for (const Case& c : cases) {
+        const IndexedTable& table = TableNamed(c.table);
+        if (c.side1) {
+            EXPECT_EQ(tbPositionCounts3To5[table.record][0], c.side1) << c.table;
+        }
+        if (c.side2) {
+            EXPECT_EQ(tbPositionCounts3To5[table.record][1], c.side2) << c.table;
+        }
+    }
+}
+
+// The constant totals behind the counts are the ones the build forms.
+TEST_F(IndexFunctions, ConstantTotalsEqualTheBuiltTables) {
+    const auto same = [](const uint32_t* built, uint32_t constant, uint32_t total) {
+        if (built) {
+            EXPECT_EQ(constant, total);
+        }
+    };
+    for (uint32_t i = 0; i < 6; ++i) {
+        same(singleOffsetsPawn[i], schemeTotals.single[1][i], singleTotalPawn[i]);
+        same(singleOffsetsPawnless[i], schemeTotals.single[0][i], singleTotalPawnless[i]);
+        for (uint32_t j = 0; j <= i; ++j) {
+            same(pairOffsetsPawn[i][j], schemeTotals.pair[1][i][j], pairTotalPawn[i][j]);
+            same(pairOffsetsPawnless[i][j], schemeTotals.pair[0][i][j], pairTotalPawnless[i][j]);
+            for (uint32_t k = 0; k <= j; ++k) {
+                same(tripleOffsetsPawn[i][j][k], schemeTotals.triple[1][i][j][k], tripleTotalPawn[i][j][k]);
+                same(tripleOffsetsPawnless[i][j][k], schemeTotals.triple[0][i][j][k], tripleTotalPawnless[i][j][k]);
+            }
+        }
+    }
+}
+
+}  // namespace
