@@ -2,6 +2,8 @@
 // material on the board.
 #include "tablebase/tablebase.h"
 
+#include "tablebase/index/six_man_counts.h"
+
 namespace {
 
 // Until a table's index functions exist its slots stay null, and the table is neither
@@ -9,7 +11,8 @@ namespace {
 #define TB_FUNCTIONS(Name) {nullptr, nullptr}
 #define TB_COUNTS(id) {0, 0}
 #define TB_ROW(id, Name, name, flags) {id, flags, TB_FUNCTIONS(Name), name, TB_COUNTS(id)}
-#define TB_ROW6(id, Name, name, flags) {id, flags, {nullptr, nullptr}, name, {0, 0}}
+#define TB_ROW6(id, Name, name, flags) \
+    {id, flags, {Index##Name##Side1, Index##Name##Side2}, name, {tbPositionCounts6[id][0], tbPositionCounts6[id][1]}}
 
 }  // namespace
 
