@@ -206,6 +206,8 @@ TEST_F(CompressedTables, RandomlyDamagedFilesAreProbedOrRefused) {
     const uint32_t headerSize = uint32_t(base[64]) << 24 | uint32_t(base[65]) << 16 | uint32_t(base[66]) << 8 | base[67];
     const std::string dir = tbtest::FreshDir("damaged");
     const std::string path = dir + "/kqk.nbw.emd";
+    WriteBytes(path, base);
+    EXPECT_EQ(Register(dir), 3);  // the start-up every later registration builds on
     std::mt19937 random(77);
     int registered = 0, refusedShown = 0;
     for (int round = 0; round < 400; ++round) {
