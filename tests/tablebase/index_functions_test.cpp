@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tablebase/index_positions.h"
 #include "tablebase/index_support.h"
 #include "tablebase/index/index_core.h"
 
@@ -168,6 +169,127 @@ TEST_F(IndexFunctions, ConstantTotalsEqualTheBuiltTables) {
             for (uint32_t k = 0; k <= j; ++k) {
                 same(tripleOffsetsPawn[i][j][k], schemeTotals.triple[1][i][j][k], tripleTotalPawn[i][j][k]);
                 same(tripleOffsetsPawnless[i][j][k], schemeTotals.triple[0][i][j][k], tripleTotalPawnless[i][j][k]);
+            }
+        }
+    }
+}
+
+
+void MapSquares(const uint32_t* from, uint32_t* to, int32_t symmetry) {
+    for (int32_t i = 0; i < 16; ++i) to[i] = Symmetric(symmetry, from[i]);
+}
+
+// Random legal positions of every side: the index is below the count, does not change under the
+// symmetries the frames fold, with like men in another slot order, or with an en-passant square or
+// invert that the table does not read.
+TEST_F(IndexFunctions, RandomPositionsKeepTheirIndexUnderTheFoldedSymmetries) {
+    std::mt19937_64 rng(20261230);
+    for (const IndexedTable& table : indexedTables) {
+        const TableMaterial material = ParseTableName(table.name);
+        const bool pawns = material.first[1] + material.second[1] > 0;
+        const bool bothPawns = material.first[1] > 0 && material.second[1] > 0;
+        for (int32_t side = 0; side < 2; ++side) {
+            const TablebaseIndexFunction index = table.side[side];
+            const uint64_t count = tbPositionCounts3To5[table.record][side];
+            for (int32_t n = 0; n < (bothPawns ? 120 : 60); ++n) {
+                uint32_t white[16], black[16], w[16], b[16];
+                const int32_t ep = RandomLegalPosition(material, side, bothPawns && n % 2 == 1, rng, white, black);
+                const uint64_t expected = index(white, black, ep, 0);
+                ASSERT_LT(expected, count) << table.name << " side " << side + 1;
+                const auto same = [&](const uint32_t* f, const uint32_t* g, int32_t e, int32_t invert, const char* what) {
+                    EXPECT_EQ(index(f, g, e, invert), expected) << table.name << " side " << side + 1 << " " << what;
+                };
+                // Like men in another slot order.
+                std::copy(white, white + 16, w);
+                std::copy(black, black + 16, b);
+                for (int32_t kind = 1; kind <= 5; ++kind) {
+                    const uint32_t slot = static_cast<uint32_t>(3 * (kind - 1));
+                    if (material.first[kind] > 1) std::swap(w[slot], w[slot + material.first[kind] - 1]);
+                    if (material.second[kind] > 1) std::swap(b[slot], b[slot + material.second[kind] - 1]);
+                }
+                if (ep == 127 || !bothPawns) same(w, b, ep, 0, "slot order");
+                if (!pawns) {
+                    const uint32_t fold = pawnlessFoldMask[(side == 0 ? white : black)[15]];
+                    const bool bothOnDiagonal = !offDiagonal[white[15] ^ fold] && !offDiagonal[black[15] ^ fold];
+                    for (int32_t s = 1; s < (bothOnDiagonal ? 4 : 8); ++s) {
+                        MapSquares(white, w, s);
+                        MapSquares(black, b, s);
+                        same(w, b, static_cast<int32_t>(rng() % 64), s & 1, "symmetry");
+                    }
+                    continue;
+                }
+                for (int32_t s = 1; s < 4; ++s) {
+                    MapSquares(white, w, s);
+                    MapSquares(black, b, s);
+                    const int32_t e = ep == 127 ? 127 : static_cast<int32_t>(Symmetric(s, static_cast<uint32_t>(ep)));
+                    same(w, b, e, s >> 1, "mirror");
+                }
+                if (!bothPawns) same(white, black, static_cast<int32_t>(rng() % 64), 0, "unread en-passant square");
+            }
+        }
+    }
+}
+
+// Input that no legal position has gets no index, and nothing is read outside the tables (the
+// sanitizer build watches), whatever the arguments hold.
+TEST_F(IndexFunctions, InputWithoutALegalPositionGetsNoIndex) {
+    struct Case {
+        const char* table;
+        int32_t sideToMove;
+        const char *white, *black, *ep;
+        int32_t invert;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"kqkr", 1, "Kc3 Qe4", "Kd4 Rb6", "", 0, "kings side by side"},
+        {"kqk", 2, "Kc3 Qe5", "Kc4", "", 0, "bare king beside the other"},
+        {"kpk", 1, "Kf3 Pe4", "Kd5", "", 0, "the pawn gives contact check"},
+        {"kqkr", 1, "Kc3 Qg6", "Kg7 Rb6", "", 0, "the queen touches the king"},
+        {"kpk", 1, "Kf3 Pe8", "Ka8", "", 0, "pawn on the last rank"},
+        {"kpk", 2, "Kf3 Pe1", "Ka8", "", 0, "restricted type-0 pawn on the first rank"},
+        {"kqkp", 1, "Kc3 Qe4", "Kg7 Pb1", "", 0, "free pawn on the first rank"},
+        {"kqkr", 1, "Kc3 Qe4", "Kg7 Re4", "", 0, "two men on one square"},
+        {"kqqk", 2, "Kc3 Qe4 Qe4", "Kg7", "", 0, "like men on one square"},
+        {"krk", 2, "Kc3 Rg7", "Kg7", "", 0, "free man on the king's square"},
+        {"kpk", 1, "Kf3 Pe4", "Ka8", "", 2, "invert neither 0 nor 1"},
+        {"kpkp", 1, "Kc3 Pe5", "Kg7 Pd5", "d3", 0, "en-passant square on the wrong rank"},
+        {"kpkp", 1, "Kc3 Pe5", "Kg7 Pa5", "d6", 0, "no pawn has just passed the square"},
+        {"kpkp", 1, "Kc3 Pe4", "Kg7 Pd5", "d6", 0, "no pawn can take"},
+        {"kppkp", 1, "Kc3 Pc5 Pd7", "Kg7 Pd5", "d6", 0, "the square the pawn left is taken"},
+        {"krk", 1, "Kd4 Rf8", "Kh8", "", 0, "beyond the file: the rook checks along the eighth rank"},
+    };
+    for (const Case& c : cases) {
+        uint32_t white[16], black[16];
+        FillMen(c.white, white);
+        FillMen(c.black, black);
+        const int32_t ep = *c.ep ? static_cast<int32_t>(SquareNamed(c.ep)) : 127;
+        EXPECT_EQ(TableNamed(c.table).side[c.sideToMove - 1](white, black, ep, c.invert), kNoTablebaseIndex)
+            << c.table << ": " << c.why;
+    }
+
+    // Squares off the board and arbitrary en-passant squares and invert values.
+    std::mt19937_64 rng(7);
+    uint32_t white[16], black[16];
+    for (const IndexedTable& table : indexedTables) {
+        const TableMaterial material = ParseTableName(table.name);
+        for (int32_t side = 0; side < 2; ++side) {
+            const uint64_t count = tbPositionCounts3To5[table.record][side];
+            for (int32_t n = 0; n < 40; ++n) {
+                RandomLegalPosition(material, side, false, rng, white, black);
+                uint32_t* victim = n % 2 ? white : black;
+                victim[n % 3 == 0 ? 15 : static_cast<uint32_t>(rng() % 15)] |= n % 4 == 0 ? 64 : 1u << (6 + rng() % 26);
+                const int32_t ep = static_cast<int32_t>(rng());
+                const uint64_t result = table.side[side](white, black, ep, static_cast<int32_t>(rng()));
+                EXPECT_TRUE(result == kNoTablebaseIndex || result < count) << table.name;
+            }
+            for (int32_t n = 0; n < 40; ++n) {
+                for (int32_t i = 0; i < 16; ++i) {
+                    white[i] = static_cast<uint32_t>(rng() % 64);
+                    black[i] = static_cast<uint32_t>(rng() % 64);
+                }
+                const uint64_t result =
+                    table.side[side](white, black, static_cast<int32_t>(rng() % 130), static_cast<int32_t>(rng() % 2));
+                EXPECT_TRUE(result == kNoTablebaseIndex || result < count) << table.name;
             }
         }
     }

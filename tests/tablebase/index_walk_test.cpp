@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "tablebase/index_enumeration.h"
+#include "tablebase/index_positions.h"
 
 namespace {
 

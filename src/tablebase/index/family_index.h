@@ -56,13 +56,13 @@ uint64_t AppendFreePieces(uint64_t index, const ManRef (&pieces)[3], const uint3
     uint64_t radix[3] = {};
     for (uint32_t i = 0; i < N; ++i) {
         if (InLikeGroup(pieces, N, i)) continue;
-        digit[i] = square[i] - placed.Below(square[i]);
+        digit[i] = placed.Digit(square[i]);
         radix[i] = 64 - placed.count;
         placed.Add(square[i]);
     }
     uint32_t group[3] = {}, like = 0;
     for (uint32_t i = 0; i < N; ++i)
-        if (InLikeGroup(pieces, N, i)) group[like++] = square[i] - placed.Below(square[i]);
+        if (InLikeGroup(pieces, N, i)) group[like++] = placed.Digit(square[i]);
     const uint64_t left = 64 - placed.count;
     for (uint32_t i = 0; i < N; ++i) {
         if (!InLikeGroup(pieces, N, i)) {
@@ -161,12 +161,12 @@ uint64_t FamilyIndex(const uint32_t* first, const uint32_t* second, int32_t epSq
             for (uint32_t s : {capturer, moved, ep, left}) placed.Add(s);
             if constexpr (S.remainingPawns == 1) {
                 bad |= remaining - 8 >= 48;
-                prefix = prefix * 44 + (remaining - 8 - placed.Below(remaining));
+                prefix = prefix * (48 - placed.count) + (remaining - 8 - placed.Below(remaining));
             }
             if constexpr (S.otherPieces == 1) {
                 placed.Add(k1);
                 placed.Add(k2);
-                prefix = prefix * 58 + (fs[0] - placed.Below(fs[0]));
+                prefix = prefix * (64 - placed.count) + placed.Digit(fs[0]);
             }
             index = OrdinaryTotal(L) + prefix * 14 + code;
             return bad || index >= Count ? kNoTablebaseIndex : index;

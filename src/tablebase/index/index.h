@@ -171,7 +171,8 @@ void* AllocateTablebaseMemory(uint64_t size);
     X(144, Kqqrk, "kqqrk") \
     X(145, Kqqqk, "kqqqk")
 
-#define VANTOREL_TB_TABLES_6(X) \
+// The six-man tables, one list per family of index functions.
+#define VANTOREL_TB_TABLES_6_TWO_TWO_PAWNLESS(X) \
     X(146, Knnknn, "knnknn") \
     X(147, Kbnknn, "kbnknn") \
     X(148, Kbbknn, "kbbknn") \
@@ -226,7 +227,9 @@ void* AllocateTablebaseMemory(uint64_t size);
     X(197, Kqrkrn, "kqrkrn") \
     X(198, Kqrkrb, "kqrkrb") \
     X(199, Kqrkqn, "kqrkqn") \
-    X(200, Kqrkqb, "kqrkqb") \
+    X(200, Kqrkqb, "kqrkqb")
+
+#define VANTOREL_TB_TABLES_6_TWO_TWO_PAWNS(X) \
     X(201, Kppkpp, "kppkpp") \
     X(202, Knpkpp, "knpkpp") \
     X(203, Knpknp, "knpknp") \
@@ -291,7 +294,9 @@ void* AllocateTablebaseMemory(uint64_t size);
     X(262, Kqqknp, "kqqknp") \
     X(263, Kqqkbp, "kqqkbp") \
     X(264, Kqqkrp, "kqqkrp") \
-    X(265, Kqqkqp, "kqqkqp") \
+    X(265, Kqqkqp, "kqqkqp")
+
+#define VANTOREL_TB_TABLES_6_THREE_ONE_PAWNLESS(X) \
     X(266, Knnnkn, "knnnkn") \
     X(267, Kbnnkn, "kbnnkn") \
     X(268, Kbbnkn, "kbbnkn") \
@@ -371,7 +376,9 @@ void* AllocateTablebaseMemory(uint64_t size);
     X(342, Krbnkq, "krbnkq") \
     X(343, Kqbnkq, "kqbnkq") \
     X(344, Kqrnkq, "kqrnkq") \
-    X(345, Kqrbkq, "kqrbkq") \
+    X(345, Kqrbkq, "kqrbkq")
+
+#define VANTOREL_TB_TABLES_6_THREE_PAWN(X) \
     X(346, Kpppkp, "kpppkp") \
     X(347, Knppkp, "knppkp") \
     X(348, Knnpkp, "knnpkp") \
@@ -406,7 +413,9 @@ void* AllocateTablebaseMemory(uint64_t size);
     X(377, Kqqnkp, "kqqnkp") \
     X(378, Kqqbkp, "kqqbkp") \
     X(379, Kqqrkp, "kqqrkp") \
-    X(380, Kqqqkp, "kqqqkp") \
+    X(380, Kqqqkp, "kqqqkp")
+
+#define VANTOREL_TB_TABLES_6_PAWN_THREE_PIECE(X) \
     X(381, Kpppkn, "kpppkn") \
     X(382, Knppkn, "knppkn") \
     X(383, Knnpkn, "knnpkn") \
@@ -468,9 +477,17 @@ void* AllocateTablebaseMemory(uint64_t size);
     X(439, Kqrpkq, "kqrpkq") \
     X(440, Kqqpkq, "kqqpkq")
 
+#define VANTOREL_TB_TABLES_6(X) \
+    VANTOREL_TB_TABLES_6_TWO_TWO_PAWNLESS(X) \
+    VANTOREL_TB_TABLES_6_TWO_TWO_PAWNS(X) \
+    VANTOREL_TB_TABLES_6_THREE_ONE_PAWNLESS(X) \
+    VANTOREL_TB_TABLES_6_THREE_PAWN(X) \
+    VANTOREL_TB_TABLES_6_PAWN_THREE_PIECE(X)
+
 #define VANTOREL_DECLARE_TB_INDEX(record, Name, name)                                           \
     uint64_t Index##Name##Side1(const uint32_t* first, const uint32_t* second, int32_t epSquare, \
                                 int32_t invert);                                                \
     uint64_t Index##Name##Side2(const uint32_t* first, const uint32_t* second, int32_t epSquare, \
                                 int32_t invert);
 VANTOREL_TB_TABLES_3_TO_5(VANTOREL_DECLARE_TB_INDEX)
+VANTOREL_TB_TABLES_6(VANTOREL_DECLARE_TB_INDEX)

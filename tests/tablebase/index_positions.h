@@ -1,8 +1,13 @@
-// Walks every legal position of one table side, en-passant positions included, through its index
-// function: the largest index + 1 must equal the side's position count, no legal position may be
-// refused, and no two positions may share an index.
+// Legal positions of the 3- to 5-man tables for the index tests, the 5-man walk and the benchmark:
+// random ones, and a walk of every legal position of one table side, en-passant positions included,
+// through its index function (the largest index + 1 must equal the side's position count, no legal
+// position may be refused, and no two positions may share an index).
 //
-// Only positions already in the frame are walked (the side to move's king in the triangle a1-d1-d4
+// Legal: distinct squares, kings not adjacent, pawns on ranks 2-7, the side not to move not in
+// check; an en-passant square only behind a pawn of the side not to move that stands beside a pawn
+// of the side to move, with that square and the one the pawn left empty.
+//
+// The walk takes only positions already in the frame are walked (the side to move's king in the triangle a1-d1-d4
 // with the other king on or below the diagonal when it stands on it, or on files a-d with invert 0
 // for pawn tables): every other position is mapped onto one of them before it is numbered, which
 // the symmetry tests check. White holds the first-named men.
@@ -10,6 +15,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <random>
 #include <vector>
 
 #include "tablebase/index_support.h"
@@ -68,11 +74,86 @@ struct Man {
 
 }  // namespace walk_detail
 
+// Whether one of the men of the side to move (white when moverWhite) attacks the other king.
+inline bool GivesCheck(const TableMaterial& material, const uint32_t* mover, bool moverWhite, uint32_t king,
+                       uint64_t occupied) {
+    const walk_detail::Geometry& g = walk_detail::Lines();
+    const uint8_t* men = moverWhite ? material.first : material.second;
+    for (int32_t kind = 1; kind <= 5; ++kind) {
+        for (int32_t k = 0; k < men[kind]; ++k) {
+            const uint32_t s = mover[3 * (kind - 1) + k];
+            if (kind == 1) {
+                if ((g.pawnAttacks[moverWhite ? 0 : 1][s] >> king) & 1) return true;
+            } else if (kind == 2) {
+                if ((g.knight[s] >> king) & 1) return true;
+            } else {
+                const bool line = (kind != 4 && g.diagonal[s][king]) || (kind != 3 && g.straight[s][king]);
+                if (line && (g.between[s][king] & occupied) == 0) return true;
+            }
+        }
+    }
+    return false;
+}
+
+// A random legal position of table side `side` (0: the first-named side, white, to move) into
+// white and black; with enPassant (both sides having pawns) one with an en-passant capture, whose
+// square is returned (127 otherwise).
+inline int32_t RandomLegalPosition(const TableMaterial& material, int32_t side, bool enPassant, std::mt19937_64& rng,
+                                   uint32_t* white, uint32_t* black) {
+    const bool moverWhite = side == 0;
+    uint32_t* mover = moverWhite ? white : black;
+    uint32_t* other = moverWhite ? black : white;
+    for (;;) {
+        std::memset(white, 0, 16 * sizeof(uint32_t));
+        std::memset(black, 0, 16 * sizeof(uint32_t));
+        uint64_t occupied = 0, blocked = 0;
+        const auto take = [&](uint32_t s) { occupied |= uint64_t{1} << s; };
+        int32_t ep = 127;
+        int32_t presetMover = 0, presetOther = 0;
+        if (enPassant) {
+            // The pawn that has just moved and the pawn beside it that takes.
+            const uint32_t file = static_cast<uint32_t>(rng() % 8);
+            const uint32_t moved = (moverWhite ? 32 : 24) + file;
+            const bool right = file == 0 || (file != 7 && (rng() & 1));
+            const uint32_t capturer = right ? moved + 1 : moved - 1;
+            ep = static_cast<int32_t>(moverWhite ? moved + 8 : moved - 8);
+            blocked = (uint64_t{1} << ep) | (uint64_t{1} << (moverWhite ? moved + 16 : moved - 16));
+            mover[0] = capturer;
+            other[0] = moved;
+            take(capturer);
+            take(moved);
+            presetMover = presetOther = 1;
+        }
+        const auto place = [&](uint32_t* men, uint32_t slot, bool pawn) {
+            for (;;) {
+                const uint32_t s = pawn ? 8 + static_cast<uint32_t>(rng() % 48) : static_cast<uint32_t>(rng() % 64);
+                if (((occupied | blocked) >> s) & 1) continue;
+                men[slot] = s;
+                take(s);
+                return;
+            }
+        };
+        place(mover, 15, false);
+        place(other, 15, false);
+        if (KingsTouch(mover[15], other[15])) continue;
+        for (int32_t colour = 0; colour < 2; ++colour) {
+            const bool isWhite = colour == 0;
+            const uint8_t* men = isWhite ? material.first : material.second;
+            uint32_t* squares = isWhite ? white : black;
+            const int32_t preset = isWhite == moverWhite ? presetMover : presetOther;
+            for (int32_t kind = 1; kind <= 5; ++kind)
+                for (int32_t k = kind == 1 ? preset : 0; k < men[kind]; ++k)
+                    place(squares, static_cast<uint32_t>(3 * (kind - 1) + k), kind == 1);
+        }
+        if (GivesCheck(material, mover, moverWhite, other[15], occupied)) continue;
+        return ep;
+    }
+}
+
 // Walks table side `side` (0: the first-named side to move) of the table; with mark the indexes are
 // also kept in a bitmap to find duplicates.
 inline SideWalk WalkTableSide(const IndexedTable& table, int32_t side, bool mark = true) {
     using namespace walk_detail;
-    const Geometry& g = Lines();
     const bool moverWhite = side == 0;
     const TableMaterial material = ParseTableName(table.name);
     const bool pawns = material.first[1] + material.second[1] > 0;
@@ -112,30 +193,8 @@ inline SideWalk WalkTableSide(const IndexedTable& table, int32_t side, bool mark
         }
     };
 
-    // The side not to move is in check from one of the side to move's men.
-    const auto inCheck = [&](uint64_t occupied) {
-        const uint32_t king = otherMen[15];
-        for (size_t i = 0; i < men.size(); ++i) {
-            if (men[i].white != moverWhite) continue;
-            const uint32_t s = square[i];
-            switch (men[i].kind) {
-                case 1:
-                    if ((g.pawnAttacks[moverWhite ? 0 : 1][s] >> king) & 1) return true;
-                    break;
-                case 2:
-                    if ((g.knight[s] >> king) & 1) return true;
-                    break;
-                default: {
-                    const bool line = (men[i].kind != 4 && g.diagonal[s][king]) || (men[i].kind != 3 && g.straight[s][king]);
-                    if (line && (g.between[s][king] & occupied) == 0) return true;
-                }
-            }
-        }
-        return false;
-    };
-
     const auto leaf = [&](uint64_t occupied) {
-        if (inCheck(occupied)) return;
+        if (GivesCheck(material, moverMen, moverWhite, otherMen[15], occupied)) return;
         record(function(white, black, 127, 0), walk.positions);
         if (!bothPawns) return;
         // Each pawn of the side not to move that may just have moved two squares, beside a pawn of

@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Tablebase index benchmark: builds the core library (release) and bench/tb_index_bench.cpp
+# against it, then prints nanoseconds per index over random legal positions of all 290 sides.
+#
+# Usage: bench/tb-index.sh [rounds] [build folder]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+rounds=${1:-50}
+build=${2:-build-bench}
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$build" -j8 --target vantorel_core >/dev/null
+g++ -std=c++20 -O3 -ffp-contract=off -fno-fast-math -Isrc -Itests bench/tb_index_bench.cpp \
+    "$build/libvantorel_core.a" -lpthread -o "$build/tb_index_bench"
+"$build/tb_index_bench" "$rounds"

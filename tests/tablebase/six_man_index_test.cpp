@@ -1,0 +1,201 @@
+// Six-man index functions: worked indexes, largest indexes and position counts.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tablebase/index/index_core.h"
+#include "tablebase/index/six_man_counts.h"
+#include "tablebase/six_man_support.h"
+
+namespace {
+
+using six_test::ParseMen;
+using six_test::Table;
+
+class SixManIndex : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { BuildEnumerationTables(); }
+};
+
+struct IndexCase {
+    const char* table;
+    int side;  // 0: the first-named side to move
+    const char* first;
+    const char* second;
+    const char* ep;  // "" for none
+    int32_t invert;
+    uint64_t index;
+};
+
+// Every index the worked examples and the largest-index cases give.
+const IndexCase kIndexCases[] = {
+    // two pieces against two
+    {"kqrkqb", 0, "Kg3 Qb6 Rd5", "Kh1 Qa8 Be2", "", 0, 2728352304},
+    {"kqrkqb", 1, "Kg3 Qb6 Rd5", "Kh1 Qa8 Be2", "", 0, 84226663},
+    {"kqrkqb", 0, "Kd4 Qf8 Re8", "Kh8 Qg8 Bd8", "", 0, 5312269139},
+    {"kqrkqb", 1, "Kh8 Qe8 Rd8", "Kd4 Qf8 Bg8", "", 0, 5354274779},
+    // two against two with pawns
+    {"kqpkrp", 0, "Kb1 Qe7 Pc4", "Kg6 Rd2 Pf5", "", 0, 707596391},
+    {"kqpkrp", 1, "Kb1 Qe7 Pc4", "Kg6 Rd2 Pf5", "", 0, 4175046723},
+    {"kppkpp", 0, "Kc1 Pf5 Pb2", "Ke7 Pg5 Pa7", "g6", 0, 1874270719},
+    {"kppkpp", 0, "Kc1 Pf5 Pb2", "Ke7 Pg5 Pa7", "", 0, 174543131},
+    {"kppkpp", 1, "Kc1 Pf5 Pb2", "Ke7 Pg5 Pa7", "", 0, 472261112},
+    {"kqrkpp", 0, "Kd8 Qc8 Rb8", "Kh8 Pg7 Ph7", "", 0, 6616853639},
+    {"kqqkqp", 1, "Kh1 Qg1 Qh8", "Kd1 Qf1 Ph2", "", 0, 8024443625},
+    // three pieces against one
+    {"kqrnkq", 0, "Kg3 Qb6 Rd5 Ne2", "Kh1 Qa8", "", 0, 2581582582},
+    {"kqrnkq", 1, "Kg3 Qb6 Rd5 Ne2", "Kh1 Qa8", "", 0, 85910749},
+    {"kqrbkq", 0, "Kd4 Qf8 Re8 Bg8", "Kh8 Qd8", "", 0, 5224919580},
+    {"kqrbkq", 1, "Kh8 Qg8 Re8 Bd8", "Kd4 Qf8", "", 0, 5535621899},
+    // three men against a pawn
+    {"kqrpkp", 0, "Kc1 Qa4 Rh6 Pe5", "Kg8 Pd5", "d6", 0, 12483005683},
+    {"kqrpkp", 0, "Kc1 Qa4 Rh6 Pe5", "Kg8 Pd5", "", 0, 1215764631},
+    {"kqrpkp", 1, "Ke2 Qc6 Rh3 Pb4", "Kg7 Pd4", "", 0, 2533086312},
+    {"kqrpkp", 1, "Kf1 Qb7 Ra2 Pe4", "Kh5 Pd4", "e3", 0, 13629181829},
+};
+
+TEST_F(SixManIndex, WorkedAndLargestIndexes) {
+    for (const IndexCase& c : kIndexCases) {
+        const six_test::Men first = ParseMen(c.first), second = ParseMen(c.second);
+        const int32_t ep = c.ep[0] ? int32_t(six_test::Sq(c.ep)) : 127;
+        EXPECT_EQ(Table(c.table).index[c.side](first.data(), second.data(), ep, c.invert), c.index)
+            << c.table << " side " << c.side << " " << c.first << " / " << c.second;
+    }
+}
+
+// The count of every side as the catalogue's telling rows and the families' examples state it.
+TEST(SixManCounts, StatedCounts) {
+    struct Case {
+        const char* table;
+        uint64_t count[2];
+    };
+    const Case cases[] = {
+        {"knnknn", {1301488080, 1301488080}},   {"kbnkbn", {5489194800, 5489194800}},
+        {"krnkbn", {5446215660, 5489194800}},   {"kqrkqb", {5312269140, 5354274780}},
+        {"kppkpp", {1917741812, 1917741812}},   {"kqpkqp", {12651597608, 12651597608}},
+        {"kqpkrp", {12651597608, 13338233184}}, {"kqrpkp", {12557225406, 13670845224}},
+        {"kqqqkp", {2343300048, 2939087360}},   {"krnpkb", {16057066825, 18096480000}},
+        {"kqnpkr", {15239383701, 17957825280}}, {"kbnpkq", {16186823401, 17028023040}},
+    };
+    for (const Case& c : cases)
+        for (int side = 0; side < 2; ++side) EXPECT_EQ(Table(c.table).count[side], c.count[side]) << c.table << side;
+}
+
+// Two pieces against two: the count follows the side to move's pair and whether the other pair is
+// like or unlike.
+TEST(SixManCounts, TwoAgainstTwoWithoutPawns) {
+    struct Row {
+        const char* pair;
+        uint64_t like, unlike;
+    };
+    const Row rows[] = {
+        {"nn", 1301488080, 2602976160}, {"bn", 2744597400, 5489194800}, {"bb", 1398096450, 2796192900},
+        {"rn", 2723107830, 5446215660}, {"rb", 2822371200, 5644742400}, {"rr", 1376421030, 2752842060},
+        {"qn", 2583520320, 5167040640}, {"qb", 2677137390, 5354274780}, {"qr", 2656134570, 5312269140},
+        {"qq", 1237357440, 2474714880},
+    };
+    int sides = 0;
+    for (const six_test::SixTable& t : six_test::kSixTables) {
+        if (t.record > 200) continue;
+        const std::string name = t.name, pairs[2] = {name.substr(1, 2), name.substr(4, 2)};
+        for (int side = 0; side < 2; ++side) {
+            const std::string& free = pairs[1 - side];
+            for (const Row& row : rows)
+                if (pairs[side] == row.pair) {
+                    EXPECT_EQ(t.count[side], free[0] == free[1] ? row.like : row.unlike) << name << side;
+                    ++sides;
+                }
+        }
+    }
+    EXPECT_EQ(sides, 110);
+}
+
+// Three pieces against one and three men with a pawn against a piece: the three men's count, and
+// the lone piece's by the three men's shape.
+TEST(SixManCounts, ThreeAgainstOnePiece) {
+    struct Three {
+        const char* men;
+        uint64_t count;
+    };
+    const Three threes[] = {
+        {"nnn", 795687393},   {"bnn", 2560971346},  {"bbn", 2654033462},  {"bbb", 885603570},
+        {"rnn", 2540315682},  {"rbb", 2728283251},  {"rrn", 2611650399},  {"rrb", 2706549480},
+        {"rrr", 864592254},   {"qnn", 2411545114},  {"qbb", 2588901061},  {"qrr", 2547484064},
+        {"qqn", 2350606433},  {"qqb", 2434987407},  {"qqr", 2415271436},  {"qqq", 736854363},
+        {"rbn", 5356454122},  {"qbn", 5083836303},  {"qrn", 5042765577},  {"qrb", 5224919581},
+        {"ppp", 1537640536},  {"npp", 6071020409},  {"nnp", 7677994559},  {"bpp", 6289527204},
+        {"bnp", 16186823401}, {"bbp", 8243187360},  {"rpp", 6239761412},  {"rnp", 16057066825},
+        {"rbp", 16637490240}, {"rrp", 8112305064},  {"qpp", 5920486098},  {"qnp", 15239383701},
+        {"qbp", 15787021288}, {"qrp", 15660230819}, {"qqp", 7297961576},
+    };
+    // The lone piece to move: n, b, r, q by the shape of the three men.
+    struct Lone {
+        const char* shape;
+        uint64_t count[4];
+    };
+    const Lone lones[] = {
+        {"unlike", {5675335080, 5882853420, 5838153840, 5535621900}},
+        {"pair", {2837667540, 2941426710, 2919076920, 2767810950}},
+        {"triple", {945889180, 980475570, 973025640, 922603650}},
+        {"ppp", {1777129408, 1842024000, 1827875872, 1733232160}},
+        {"App", {6838084896, 7087788000, 7033481568, 6669309024}},
+        {"AAp", {8729470080, 9048240000, 8978912640, 8514011520}},
+        {"ABp", {17458940160, 18096480000, 17957825280, 17028023040}},
+    };
+    int sides = 0;
+    for (const six_test::SixTable& t : six_test::kSixTables) {
+        if (t.record < 266 || (t.record >= 346 && t.record <= 380)) continue;
+        const std::string name = t.name, men = name.substr(1, 3);
+        for (const Three& three : threes) {
+            if (men != three.men) continue;
+            EXPECT_EQ(t.count[0], three.count) << name;
+            ++sides;
+        }
+        const bool pawn = men[2] == 'p', like = men[0] == men[1] || men[1] == men[2];
+        const char* shape = !pawn ? (men[0] == men[2] ? "triple" : like ? "pair" : "unlike")
+                            : men == "ppp" ? "ppp" : men[1] == 'p' ? "App" : men[0] == men[1] ? "AAp" : "ABp";
+        const int lone = int(std::string("nbrq").find(name[5]));
+        for (const Lone& l : lones) {
+            if (std::string(shape) != l.shape) continue;
+            EXPECT_EQ(t.count[1], l.count[lone]) << name;
+            ++sides;
+        }
+    }
+    EXPECT_EQ(sides, 280);
+}
+
+// The constant totals of the counts are those the enumeration tables sum to.
+TEST_F(SixManIndex, CountTotalsAreTheEnumerationTotals) {
+    const auto types = [](const char* letters, uint32_t (&t)[3]) {
+        int n = 0;
+        for (; letters[n]; ++n) t[n] = uint32_t(std::string(" PNBRQ").find(letters[n]));
+        return n;
+    };
+    uint32_t t[3];
+    for (const auto& row : six_man::kSingleTotalPawnless) {
+        types(row.types, t);
+        EXPECT_EQ(singleTotalPawnless[t[0]], row.total) << row.types;
+    }
+    for (const auto& row : six_man::kSingleTotalPawn) {
+        types(row.types, t);
+        EXPECT_EQ(singleTotalPawn[t[0]], row.total) << row.types;
+    }
+    for (const auto& row : six_man::kPairTotalPawnless) {
+        types(row.types, t);
+        EXPECT_EQ(pairTotalPawnless[t[0]][t[1]], row.total) << row.types;
+    }
+    for (const auto& row : six_man::kPairTotalPawn) {
+        types(row.types, t);
+        EXPECT_EQ(pairTotalPawn[t[0]][t[1]], row.total) << row.types;
+    }
+    for (const auto& row : six_man::kTripleTotalPawnless) {
+        types(row.types, t);
+        EXPECT_EQ(tripleTotalPawnless[t[0]][t[1]][t[2]], row.total) << row.types;
+    }
+    for (const auto& row : six_man::kTripleTotalPawn) {
+        types(row.types, t);
+        EXPECT_EQ(tripleTotalPawn[t[0]][t[1]][t[2]], row.total) << row.types;
+    }
+}
+
+}  // namespace
