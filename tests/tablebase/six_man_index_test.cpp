@@ -5,6 +5,7 @@
 
 #include "tablebase/index/index_core.h"
 #include "tablebase/index/six_man_counts.h"
+#include "tablebase/tablebase.h"
 #include "tablebase/six_man_support.h"
 
 namespace {
@@ -79,6 +80,30 @@ TEST(SixManCounts, StatedCounts) {
     };
     for (const Case& c : cases)
         for (int side = 0; side < 2; ++side) EXPECT_EQ(Table(c.table).count[side], c.count[side]) << c.table << side;
+}
+
+// Every six-man record is probed through its two functions, with its counts; split sides fill
+// at least two and at most 17 parts of 2^31 bytes.
+TEST(SixManCatalogue, RecordsHoldTheFunctionsAndCounts) {
+    const auto parts = [](int32_t record, int32_t side) { return PartCount(tbRecords[record], side); };
+    for (const six_test::SixTable& t : six_test::kSixTables) {
+        const TablebaseRecord& r = tbRecords[t.record];
+        EXPECT_STREQ(r.name, t.name);
+        for (int side = 0; side < 2; ++side) {
+            EXPECT_EQ(r.indexFunction[side], t.index[side]) << t.name;
+            EXPECT_EQ(r.positionCount[side], t.count[side]) << t.name;
+            if (r.flags & flagSplit) {
+                EXPECT_GE(parts(t.record, side), 2) << t.name;
+                EXPECT_LE(parts(t.record, side), 17) << t.name;
+            }
+        }
+    }
+    EXPECT_EQ(parts(186, 0), 6);   // krnkbn
+    EXPECT_EQ(parts(245, 0), 12);  // kqpkqp
+    EXPECT_EQ(parts(422, 0), 8);   // kqnpkr
+    EXPECT_EQ(parts(422, 1), 9);
+    EXPECT_EQ(parts(430, 0), 16);  // kbnpkq
+    EXPECT_EQ(parts(430, 1), 16);
 }
 
 // Two pieces against two: the count follows the side to move's pair and whether the other pair is

@@ -4,6 +4,7 @@
 // catalogue can be constant data.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "tablebase/index/six_man.h"
@@ -163,3 +164,17 @@ constexpr uint64_t SixManPositionCount(int record, const char* name, int side) {
 }
 
 }  // namespace six_man
+
+#define VANTOREL_SIX_MAN_NAME(record, Name, name) name,
+inline constexpr const char* tbSixManNames[295] = {VANTOREL_TB_TABLES_6(VANTOREL_SIX_MAN_NAME)};
+#undef VANTOREL_SIX_MAN_NAME
+
+// tbPositionCounts6[record] = {positionCount[0], positionCount[1]} of catalogue records 146..440
+// (the lower records hold zeros), for the catalogue.
+inline constexpr std::array<std::array<uint64_t, 2>, 441> tbPositionCounts6 = [] {
+    std::array<std::array<uint64_t, 2>, 441> counts{};
+    for (int record = 146; record <= 440; ++record)
+        for (int side = 0; side < 2; ++side)
+            counts[record][side] = six_man::SixManPositionCount(record, tbSixManNames[record - 146], side);
+    return counts;
+}();
