@@ -130,7 +130,8 @@ int32_t LoadCompressedBlock(CompressedTableState* state, std::FILE* stream, uint
 
 // ---- Probe ----
 extern uint64_t tablebaseHits;
-extern const uint8_t mailboxToSquare64[100];
+// Board square 10 x rank + file to 8 x (rank - 1) + (file - 1); 0 off the board.
+extern const uint8_t* const mailboxToSquare64;
 
 // side 0: White to move; epMailbox the en-passant target on the 10x10 board, 0 for none.
 // Returns 1 with the score from the side to move's view, or 0 for no result.
