@@ -5,7 +5,7 @@
 # Usage: bench/tb-index.sh [rounds] [build folder]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-rounds=${1:-50}
+rounds=${1:-500}
 build=${2:-build-bench}
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" -j8 --target vantorel_core >/dev/null

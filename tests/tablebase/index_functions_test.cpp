@@ -38,6 +38,7 @@ const WorkedPosition kWorked[] = {
     {"kqqk", 2, "Kc3 Qe4 Qa2", "Kg7", "", 438233},
     {"kpkp", 1, "Kc3 Pe5", "Kg7 Pd7", "", 1308428},
     {"kpkp", 1, "Kc3 Pe5", "Kg7 Pd5", "d6", 3846821},
+    {"kpkp", 1, "Kc3 Pe5", "Kg7 Pd5", "", 1308413},  // no en-passant square: the ordinary number
     {"kpkp", 2, "Kb1 Pe4", "Kg7 Pd4", "e3", 3857993},
     {"kqrkn", 1, "Kc3 Qe4 Ra6", "Kg7 Nb6", "", 72889238},
     {"kqrkn", 2, "Kc3 Qe4 Ra6", "Kg7 Nb6", "", 47988261},

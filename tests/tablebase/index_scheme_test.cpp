@@ -190,6 +190,49 @@ TEST_F(EnumerationTables, TotalsOfTheOffsetArrays) {
     check(tripleOffsetsPawnless[Q][Q][Q], kPawnlessKingPairs, tripleTotalPawnless[Q][Q][Q]);
 }
 
+TEST(IndexRuleTables, PawnlessFrameFoldsThenMirrorsOnlyOffTheTieOfTheDiagonal) {
+    struct Case {
+        const char *k1, *k2;
+        uint32_t fold;
+        bool mirror;
+    };
+    const Case cases[] = {
+        {"h8", "a1", 63, false}, {"b2", "a3", 0, true}, {"b2", "c1", 0, false},
+        {"c3", "g7", 0, false},  {"h1", "g3", 7, true}, {"a2", "f6", 0, true},
+    };
+    for (const Case& c : cases) {
+        const PawnlessFrame frame = MakePawnlessFrame(Sq(c.k1), Sq(c.k2));
+        EXPECT_EQ(frame.fold, c.fold) << c.k1 << " " << c.k2;
+        EXPECT_EQ(frame.mirror, c.mirror) << c.k1 << " " << c.k2;
+    }
+}
+
+// A man that could not use k1's square (a knight a jump away from k2, a pawn on the first rank)
+// keeps its full count, and no digit steps over k1.
+TEST_F(EnumerationTables, RestrictedDigitsStepOverTheSideToMovesKingOnlyWhereItCouldStand) {
+    struct Case {
+        uint32_t type;
+        const char *k1, *k2, *man;
+        uint32_t radix, digit;
+    };
+    const Case cases[] = {
+        {kTypeKnight, "f6", "g8", "h7", 60, 52},  // f6 is a knight's jump from g8
+        {kTypeKnight, "f5", "g8", "h7", 59, 51},
+        {kTypePawn, "a1", "h8", "b2", 47, 1},     // no pawn stands on a1
+        {kTypePawn, "a3", "h8", "b4", 46, 16},
+        {kTypeQueen, "c3", "g7", "e4", 54, 27},
+    };
+    for (const Case& c : cases) {
+        bool bad = false;
+        EXPECT_EQ(RestrictedRadix(c.type, Sq(c.k1), Sq(c.k2)), c.radix) << c.man;
+        EXPECT_EQ(RestrictedDigit(c.type, Sq(c.k1), Sq(c.k2), Sq(c.man), bad), c.digit) << c.man;
+        EXPECT_FALSE(bad);
+    }
+    bool bad = false;
+    RestrictedDigit(kTypeQueen, Sq("c3"), Sq("g7"), Sq("g6"), bad);
+    EXPECT_TRUE(bad) << "a queen touching the king has no digit";
+}
+
 TEST(EnumerationBuild, TablesTakeTheirBytesOnceAndASecondBuildAllocatesNothing) {
     const bool builtBefore = tbEnumerationBuilt != 0;
     const uint64_t before = tablebaseMemoryAllocated;

@@ -156,7 +156,8 @@ TEST_F(TablebaseRegistration, ReportsTheLargestClassAndSkipsTablesWithoutFunctio
     for (int32_t part = 0; part < 6; ++part) {
         MakeFile(dir + "/krnkbn." + std::to_string(part) + ".nbw", 3);
     }
-    EXPECT_EQ(Register(dir), 5);  // krnkbn has no index functions yet
+    tbRecords[kKrnkbn].indexFunction[0] = tbRecords[kKrnkbn].indexFunction[1] = nullptr;
+    EXPECT_EQ(Register(dir), 5);  // krnkbn without index functions is skipped
     EXPECT_TRUE(tbRecords[kKrnkbn].fileName[0][0].empty());
 
     const std::string other = tbtest::FreshDir("classes2");

@@ -5,12 +5,11 @@
 
 #include "tablebase/index/index_core.h"
 #include "tablebase/index/six_man_counts.h"
+#include "tablebase/tablebase.h"
 #include "tablebase/six_man_support.h"
 
 namespace {
 
-using six_test::ParseMen;
-using six_test::Table;
 
 class SixManIndex : public ::testing::Test {
 protected:
@@ -56,9 +55,11 @@ const IndexCase kIndexCases[] = {
 
 TEST_F(SixManIndex, WorkedAndLargestIndexes) {
     for (const IndexCase& c : kIndexCases) {
-        const six_test::Men first = ParseMen(c.first), second = ParseMen(c.second);
-        const int32_t ep = c.ep[0] ? int32_t(six_test::Sq(c.ep)) : 127;
-        EXPECT_EQ(Table(c.table).index[c.side](first.data(), second.data(), ep, c.invert), c.index)
+        uint32_t first[16], second[16];
+        FillMen(c.first, first);
+        FillMen(c.second, second);
+        const int32_t ep = c.ep[0] ? int32_t(SquareNamed(c.ep)) : 127;
+        EXPECT_EQ(SixManTable(c.table).side[c.side](first, second, ep, c.invert), c.index)
             << c.table << " side " << c.side << " " << c.first << " / " << c.second;
     }
 }
@@ -78,7 +79,31 @@ TEST(SixManCounts, StatedCounts) {
         {"kqnpkr", {15239383701, 17957825280}}, {"kbnpkq", {16186823401, 17028023040}},
     };
     for (const Case& c : cases)
-        for (int side = 0; side < 2; ++side) EXPECT_EQ(Table(c.table).count[side], c.count[side]) << c.table << side;
+        for (int side = 0; side < 2; ++side) EXPECT_EQ(SixManCount(SixManTable(c.table), side), c.count[side]) << c.table << side;
+}
+
+// Every six-man record is probed through its two functions, with its counts; split sides fill
+// at least two and at most 17 parts of 2^31 bytes.
+TEST(SixManCatalogue, RecordsHoldTheFunctionsAndCounts) {
+    const auto parts = [](int32_t record, int32_t side) { return PartCount(tbRecords[record], side); };
+    for (const IndexedTable& t : sixManTables) {
+        const TablebaseRecord& r = tbRecords[t.record];
+        EXPECT_STREQ(r.name, t.name);
+        for (int side = 0; side < 2; ++side) {
+            EXPECT_EQ(r.indexFunction[side], t.side[side]) << t.name;
+            EXPECT_EQ(r.positionCount[side], SixManCount(t, side)) << t.name;
+            if (r.flags & flagSplit) {
+                EXPECT_GE(parts(t.record, side), 2) << t.name;
+                EXPECT_LE(parts(t.record, side), 17) << t.name;
+            }
+        }
+    }
+    EXPECT_EQ(parts(186, 0), 6);   // krnkbn
+    EXPECT_EQ(parts(245, 0), 12);  // kqpkqp
+    EXPECT_EQ(parts(422, 0), 8);   // kqnpkr
+    EXPECT_EQ(parts(422, 1), 9);
+    EXPECT_EQ(parts(430, 0), 16);  // kbnpkq
+    EXPECT_EQ(parts(430, 1), 16);
 }
 
 // Two pieces against two: the count follows the side to move's pair and whether the other pair is
@@ -95,14 +120,14 @@ TEST(SixManCounts, TwoAgainstTwoWithoutPawns) {
         {"qq", 1237357440, 2474714880},
     };
     int sides = 0;
-    for (const six_test::SixTable& t : six_test::kSixTables) {
+    for (const IndexedTable& t : sixManTables) {
         if (t.record > 200) continue;
         const std::string name = t.name, pairs[2] = {name.substr(1, 2), name.substr(4, 2)};
         for (int side = 0; side < 2; ++side) {
             const std::string& free = pairs[1 - side];
             for (const Row& row : rows)
                 if (pairs[side] == row.pair) {
-                    EXPECT_EQ(t.count[side], free[0] == free[1] ? row.like : row.unlike) << name << side;
+                    EXPECT_EQ(SixManCount(t, side), free[0] == free[1] ? row.like : row.unlike) << name << side;
                     ++sides;
                 }
         }
@@ -143,12 +168,12 @@ TEST(SixManCounts, ThreeAgainstOnePiece) {
         {"ABp", {17458940160, 18096480000, 17957825280, 17028023040}},
     };
     int sides = 0;
-    for (const six_test::SixTable& t : six_test::kSixTables) {
+    for (const IndexedTable& t : sixManTables) {
         if (t.record < 266 || (t.record >= 346 && t.record <= 380)) continue;
         const std::string name = t.name, men = name.substr(1, 3);
         for (const Three& three : threes) {
             if (men != three.men) continue;
-            EXPECT_EQ(t.count[0], three.count) << name;
+            EXPECT_EQ(SixManCount(t, 0), three.count) << name;
             ++sides;
         }
         const bool pawn = men[2] == 'p', like = men[0] == men[1] || men[1] == men[2];
@@ -157,45 +182,11 @@ TEST(SixManCounts, ThreeAgainstOnePiece) {
         const int lone = int(std::string("nbrq").find(name[5]));
         for (const Lone& l : lones) {
             if (std::string(shape) != l.shape) continue;
-            EXPECT_EQ(t.count[1], l.count[lone]) << name;
+            EXPECT_EQ(SixManCount(t, 1), l.count[lone]) << name;
             ++sides;
         }
     }
     EXPECT_EQ(sides, 280);
-}
-
-// The constant totals of the counts are those the enumeration tables sum to.
-TEST_F(SixManIndex, CountTotalsAreTheEnumerationTotals) {
-    const auto types = [](const char* letters, uint32_t (&t)[3]) {
-        int n = 0;
-        for (; letters[n]; ++n) t[n] = uint32_t(std::string(" PNBRQ").find(letters[n]));
-        return n;
-    };
-    uint32_t t[3];
-    for (const auto& row : six_man::kSingleTotalPawnless) {
-        types(row.types, t);
-        EXPECT_EQ(singleTotalPawnless[t[0]], row.total) << row.types;
-    }
-    for (const auto& row : six_man::kSingleTotalPawn) {
-        types(row.types, t);
-        EXPECT_EQ(singleTotalPawn[t[0]], row.total) << row.types;
-    }
-    for (const auto& row : six_man::kPairTotalPawnless) {
-        types(row.types, t);
-        EXPECT_EQ(pairTotalPawnless[t[0]][t[1]], row.total) << row.types;
-    }
-    for (const auto& row : six_man::kPairTotalPawn) {
-        types(row.types, t);
-        EXPECT_EQ(pairTotalPawn[t[0]][t[1]], row.total) << row.types;
-    }
-    for (const auto& row : six_man::kTripleTotalPawnless) {
-        types(row.types, t);
-        EXPECT_EQ(tripleTotalPawnless[t[0]][t[1]][t[2]], row.total) << row.types;
-    }
-    for (const auto& row : six_man::kTripleTotalPawn) {
-        types(row.types, t);
-        EXPECT_EQ(tripleTotalPawn[t[0]][t[1]][t[2]], row.total) << row.types;
-    }
 }
 
 }  // namespace
