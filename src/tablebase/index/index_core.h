@@ -21,6 +21,8 @@
 //   6. En passant: EnPassantRankFits for the target, EnPassantCaptureCode for the capturing pawn.
 //   7. Mixed radix in uint64_t; return kNoTablebaseIndex when any flag was raised or the index is
 //      not below the side's position count (positions past it are never legal).
+// The 3- to 5-man tables follow one rule: FamilyIndex (family_index.h) over the layouts that
+// index_layout.h derives from each table's name; index_counts.h holds their position counts.
 #pragma once
 
 #include <array>
