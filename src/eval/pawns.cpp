@@ -1,11 +1,10 @@
 // Pawn structure: square tables, doubled, isolated, passed and candidate pawns, kept in the pawn
 // table by pawn key; the pawn attacks on pieces and the king distances of passed pawns are added
 // after every lookup because they depend on the other men.
-#include <new>
-
 #include "board/sides.h"
 #include "eval/eval.h"
 #include "eval/eval_tables.h"
+#include "platform/platform.h"
 #include "shell/shell.h"
 
 PawnHashEntry* pawnHashTable = nullptr;
@@ -215,12 +214,12 @@ void StoreEntry(PawnHashEntry& e, uint32_t checkWord) {
 }  // namespace
 
 bool AllocatePawnHash() {
-    delete[] pawnHashTable;
+    ReleaseTableMemory(pawnHashTable);
     pawnHashTable = nullptr;
     writtenCount = kWrittenLogCapacity + 1;  // fresh memory holds anything
     // A failed allocation is reported, then a smaller table is tried: the engine keeps a table.
     for (uint32_t n = kPawnHashEntryCount; n >= 1 && pawnHashTable == nullptr; n /= 2) {
-        pawnHashTable = new (std::nothrow) PawnHashEntry[n];
+        pawnHashTable = static_cast<PawnHashEntry*>(AllocateTableMemory(n * sizeof(PawnHashEntry)));
         pawnHashEntryCount = n;
         pawnHashMask = n - 1;
         if (pawnHashTable == nullptr && n == kPawnHashEntryCount)
@@ -240,7 +239,7 @@ void ClearPawnHash() {
 }
 
 void ReleasePawnHash() {
-    delete[] pawnHashTable;
+    ReleaseTableMemory(pawnHashTable);
     pawnHashTable = nullptr;
 }
 

@@ -3,9 +3,13 @@
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 #include <cctype>
 #include <cerrno>
+#include <cstdlib>
 #include <fstream>
 
 namespace {
@@ -90,6 +94,19 @@ int32_t RandomValue15() {
     randomState = randomState * 214013u + 2531011u;
     return static_cast<int32_t>((randomState >> 16) & 0x7FFF);
 }
+
+void* AllocateTableMemory(size_t bytes) {
+    constexpr size_t kHugePage = 2 * 1024 * 1024;
+    if (bytes < kHugePage) return std::malloc(bytes == 0 ? 1 : bytes);
+    const size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+    void* memory = std::aligned_alloc(kHugePage, rounded);
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    if (memory != nullptr) madvise(memory, rounded, MADV_HUGEPAGE);
+#endif
+    return memory;
+}
+
+void ReleaseTableMemory(void* memory) { std::free(memory); }
 
 namespace {
 

@@ -1,5 +1,6 @@
 // Portable stand-ins for the few operating-system services the engine uses.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -20,6 +21,12 @@ void SleepMs(uint32_t ms);
 // The runtime library's generator: 15-bit values 0..32767 from state = state * 214013 + 2531011
 // (mod 2^32), starting from state 1 and never reseeded, so every run draws the same sequence.
 int32_t RandomValue15();
+
+// Memory for a large table read at random places (the hash tables): from 2 MB on, on 2 MB
+// boundaries and offered to the kernel for huge pages, since small pages would cost a TLB miss on
+// most reads. nullptr when the memory cannot be had; ReleaseTableMemory frees it (nullptr too).
+void* AllocateTableMemory(size_t bytes);
+void ReleaseTableMemory(void* memory);
 
 // Drive letters ('a' + drive): whether a drive exists and can be read. This platform has no drive
 // letters, so the default answers kDriveMissing; tests may point the hook at a stand-in.

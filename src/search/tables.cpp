@@ -1,12 +1,8 @@
 // The two transposition tables, the killers, the history bonuses and the new-game clearing.
 #include <cstdint>
-#include <cstdlib>
-
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
 
 #include "board/board.h"
+#include "platform/platform.h"
 #include "search/search.h"
 #include "shell/shell.h"
 
@@ -30,19 +26,8 @@ TtEntry fallbackTables[2][1];
 
 bool OwnsHeapTables() { return side1TranspositionTable != nullptr && side1TranspositionTable != fallbackTables[0]; }
 
-constexpr size_t kHugePage = 2 * 1024 * 1024;
-
-// A table on 2 MB boundaries, offered to the kernel for huge pages: the probes hit random
-// entries, and small pages would cost a TLB miss on most of them.
 TtEntry* AllocateTable(uint32_t entries) {
-    const size_t bytes = static_cast<size_t>(entries) * sizeof(TtEntry);
-    if (bytes < kHugePage) return static_cast<TtEntry*>(std::malloc(bytes));
-    const size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
-    void* table = std::aligned_alloc(kHugePage, rounded);
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-    if (table != nullptr) madvise(table, rounded, MADV_HUGEPAGE);
-#endif
-    return static_cast<TtEntry*>(table);
+    return static_cast<TtEntry*>(AllocateTableMemory(static_cast<size_t>(entries) * sizeof(TtEntry)));
 }
 
 void ClearTable(TtEntry* table) {
@@ -97,8 +82,8 @@ uint32_t TtEntriesForHashMegabytes(int64_t megabytes) {
 
 void ReleaseTranspositionTables() {
     if (OwnsHeapTables()) {
-        std::free(side1TranspositionTable);
-        std::free(side2TranspositionTable);
+        ReleaseTableMemory(side1TranspositionTable);
+        ReleaseTableMemory(side2TranspositionTable);
     }
     side1TranspositionTable = nullptr;
     side2TranspositionTable = nullptr;
@@ -121,7 +106,7 @@ bool AllocateTranspositionTables(uint32_t entries) {
             ttClean = false;
             return n == requested;
         }
-        std::free(first);
+        ReleaseTableMemory(first);
     }
     side1TranspositionTable = fallbackTables[0];
     side2TranspositionTable = fallbackTables[1];

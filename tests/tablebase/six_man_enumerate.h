@@ -39,20 +39,17 @@ struct WalkMan {
 };
 
 struct Walk {
-    const six_man::SixMen men;
     int side;          // 0: the first-named side to move
     uint32_t k1, k2;   // the first-named side's king and the second's
     WalkMan man[4];
     int count = 0;
     bool enPassant;    // both sides have pawns
 
-    Walk(const char* name, int side, uint32_t k1, uint32_t k2)
-        : men(six_man::ParseSixMen(name)), side(side), k1(k1), k2(k2) {
-        const six_man::SideMen f = six_man::MenOf(men.first, men.firstCount),
-                               s = six_man::MenOf(men.second, men.secondCount);
-        for (int i = 0; i < f.count; ++i) man[count++] = {true, f.kind[i], f.slot[i]};
-        for (int i = 0; i < s.count; ++i) man[count++] = {false, s.kind[i], s.slot[i]};
-        enPassant = f.pawns > 0 && s.pawns > 0;
+    Walk(const char* name, int side, uint32_t k1, uint32_t k2) : side(side), k1(k1), k2(k2) {
+        const TableMen men = MenOfTable(name);
+        for (int i = 0; i < men.count; ++i) man[count++] = {men.ofFirst[i], men.kind[i], men.slot[i]};
+        const TableMaterial material = ParseTableName(name);
+        enPassant = material.first[1] > 0 && material.second[1] > 0;
     }
 };
 

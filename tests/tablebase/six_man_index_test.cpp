@@ -58,7 +58,7 @@ const IndexCase kIndexCases[] = {
 TEST_F(SixManIndex, WorkedAndLargestIndexes) {
     for (const IndexCase& c : kIndexCases) {
         const six_test::Men first = ParseMen(c.first), second = ParseMen(c.second);
-        const int32_t ep = c.ep[0] ? int32_t(six_test::Sq(c.ep)) : 127;
+        const int32_t ep = c.ep[0] ? int32_t(SquareNamed(c.ep)) : 127;
         EXPECT_EQ(Table(c.table).index[c.side](first.data(), second.data(), ep, c.invert), c.index)
             << c.table << " side " << c.side << " " << c.first << " / " << c.second;
     }
@@ -187,40 +187,6 @@ TEST(SixManCounts, ThreeAgainstOnePiece) {
         }
     }
     EXPECT_EQ(sides, 280);
-}
-
-// The constant totals of the counts are those the enumeration tables sum to.
-TEST_F(SixManIndex, CountTotalsAreTheEnumerationTotals) {
-    const auto types = [](const char* letters, uint32_t (&t)[3]) {
-        int n = 0;
-        for (; letters[n]; ++n) t[n] = uint32_t(std::string(" PNBRQ").find(letters[n]));
-        return n;
-    };
-    uint32_t t[3];
-    for (const auto& row : six_man::kSingleTotalPawnless) {
-        types(row.types, t);
-        EXPECT_EQ(singleTotalPawnless[t[0]], row.total) << row.types;
-    }
-    for (const auto& row : six_man::kSingleTotalPawn) {
-        types(row.types, t);
-        EXPECT_EQ(singleTotalPawn[t[0]], row.total) << row.types;
-    }
-    for (const auto& row : six_man::kPairTotalPawnless) {
-        types(row.types, t);
-        EXPECT_EQ(pairTotalPawnless[t[0]][t[1]], row.total) << row.types;
-    }
-    for (const auto& row : six_man::kPairTotalPawn) {
-        types(row.types, t);
-        EXPECT_EQ(pairTotalPawn[t[0]][t[1]], row.total) << row.types;
-    }
-    for (const auto& row : six_man::kTripleTotalPawnless) {
-        types(row.types, t);
-        EXPECT_EQ(tripleTotalPawnless[t[0]][t[1]][t[2]], row.total) << row.types;
-    }
-    for (const auto& row : six_man::kTripleTotalPawn) {
-        types(row.types, t);
-        EXPECT_EQ(tripleTotalPawn[t[0]][t[1]][t[2]], row.total) << row.types;
-    }
 }
 
 }  // namespace

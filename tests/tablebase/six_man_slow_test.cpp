@@ -19,17 +19,15 @@ using six_test::kSixTables;
 // The king squares (the first-named side's, the second's) whose positions hold the top of a
 // side's index range: the last king pair of the frame each section reads its pair in.
 std::vector<std::pair<uint32_t, uint32_t>> TopKings(const six_test::SixTable& t, int side) {
-    const six_man::SixMen men = six_man::ParseSixMen(t.name);
-    const six_man::SideMen first = six_man::MenOf(men.first, men.firstCount),
-                           second = six_man::MenOf(men.second, men.secondCount);
+    const TableMaterial material = ParseTableName(t.name);
     const uint32_t d4 = 27, h8 = 63, d8 = 59, d1 = 3, h1 = 7;
     const auto pair = [&](uint32_t mover, uint32_t other) {
         return side == 0 ? std::make_pair(mover, other) : std::make_pair(other, mover);
     };
-    if (first.pawns + second.pawns == 0) return {pair(d4, h8)};
+    if (material.first[1] + material.second[1] == 0) return {pair(d4, h8)};
     std::vector<std::pair<uint32_t, uint32_t>> kings = {pair(d8, h8)};
     // A second-named side with pawns reads its king pair with the ranks reversed.
-    if (side == 1 && second.pawns > 0) kings.push_back(pair(d1, h1));
+    if (side == 1 && material.second[1] > 0) kings.push_back(pair(d1, h1));
     return kings;
 }
 

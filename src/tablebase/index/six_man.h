@@ -1,5 +1,5 @@
-// Six-man index functions: the material of a table read from its name, and the building blocks
-// their five families share (frames, restricted digits, like-men combinations, compaction).
+// Six-man index functions: the building blocks their five families share on top of the index
+// core (the men of a function's layout, restricted digits, like-men combinations, compaction).
 //
 // Input that no legal position has gets kNoTablebaseIndex before any table is read with it: a
 // square off the board, two men on one square, kings that are not a pair, a pawn off ranks 2-7, a
@@ -7,48 +7,22 @@
 // pass 2^32, so everything past the 32-bit offsets is formed in 64 bits.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 
 #include "tablebase/index/index.h"
 #include "tablebase/index/index_core.h"
+#include "tablebase/index/index_layout.h"
 
 namespace six_man {
 
-// Kinds as the slots number them and as the enumeration types of the side to move use them.
-constexpr uint8_t kPawn = 1, kKnight = 2, kBishop = 3, kRook = 4, kQueen = 5;
+constexpr int32_t MenCount(const uint8_t* men) { return men[1] + men[2] + men[3] + men[4] + men[5]; }
 
-// The men besides the kings, each side's in descending kind as the table name lists them.
-struct SixMen {
-    uint8_t first[3];
-    uint8_t second[3];
-    uint8_t firstCount;
-    uint8_t secondCount;
-};
-
-constexpr uint8_t KindOfLetter(char c) {
-    return c == 'q' ? kQueen : c == 'r' ? kRook : c == 'b' ? kBishop : c == 'n' ? kKnight : kPawn;
-}
-
-constexpr SixMen ParseSixMen(const char* name) {
-    SixMen men{};
-    int i = 1;
-    while (name[i] != 'k') men.first[men.firstCount++] = KindOfLetter(name[i++]);
-    for (++i; name[i] != '\0'; ++i) men.second[men.secondCount++] = KindOfLetter(name[i]);
-    return men;
-}
-
-constexpr int CountKind(const uint8_t* kinds, int count, uint8_t kind) {
-    int n = 0;
-    for (int i = 0; i < count; ++i) n += kinds[i] == kind;
-    return n;
-}
-
-// Slot of the i-th man of a descending kind list: like men fill their kind's slots in turn.
-constexpr uint32_t SlotOf(const uint8_t* kinds, int i) {
-    uint32_t k = 0;
-    while (k < uint32_t(i) && kinds[i - 1 - k] == kinds[i]) ++k;
-    return 3 * (kinds[i] - 1) + k;
+constexpr bool SameMen(const TableMaterial& t) {
+    for (int32_t kind = 1; kind <= 5; ++kind)
+        if (t.first[kind] != t.second[kind]) return false;
+    return true;
 }
 
 // ---- Small arithmetic ----
@@ -106,40 +80,38 @@ inline uint64_t Checked(uint64_t index, bool bad, uint64_t count) {
     return bad || index >= count ? kNoTablebaseIndex : index;
 }
 
-// One side's men in the roles of one function: their kinds, slots and number of pawns.
-struct SideMen {
-    uint8_t kind[3];
-    uint32_t slot[3];
-    int count;
-    int pawns;
+// The squares of one function's men: the kings, the side to move's men (restricted, descending
+// type) and the other side's (free pieces in descending kind, then free pawns).
+struct SixSquares {
+    uint32_t km, ko;
+    uint32_t men[3];
+    uint32_t rest[3];
 };
 
-constexpr SideMen MenOf(const uint8_t* kinds, int count) {
-    SideMen men{};
-    men.count = count;
-    for (int i = 0; i < count; ++i) {
-        men.kind[i] = kinds[i];
-        men.slot[i] = SlotOf(kinds, i);
+// False for a square off the board, two men on one square or a pawn off ranks 2-7.
+template <FamilyLayout L>
+inline bool LoadSquares(const uint32_t* first, const uint32_t* second, SixSquares& s) {
+    const auto read = [&](const ManRef& man) { return (man.ofFirst ? first : second)[man.slot]; };
+    s.km = (L.side == 1 ? first : second)[15];
+    s.ko = (L.side == 1 ? second : first)[15];
+    uint32_t all = s.km | s.ko, pawnRanks = 0;
+    uint64_t occupied = 0;
+    int32_t n = 0;
+    for (int32_t i = 0; i < 3; ++i) s.men[i] = s.rest[i] = 0;
+    for (int32_t i = 0; i < L.restrictedCount; ++i) all |= s.men[i] = read(L.restricted[i]);
+    for (int32_t i = 0; i < L.freePieceCount; ++i) all |= s.rest[n++] = read(L.freePieces[i]);
+    for (int32_t i = 0; i < L.freePawnCount; ++i) all |= s.rest[n++] = read(L.freePawns[i]);
+    if (all > 63) return false;
+    for (int32_t i = 0; i < L.restrictedCount; ++i) {
+        occupied |= uint64_t{1} << s.men[i];
+        if (L.restricted[i].kind == kTypePawn) pawnRanks |= OffPawnRanks(s.men[i]);
     }
-    men.pawns = CountKind(kinds, count, kPawn);
-    return men;
-}
-
-// The side to move's men (mover) and the other side's, for the Side1 or Side2 function.
-template <SixMen M, int Side>
-struct Roles {
-    static constexpr SideMen mover = Side == 1 ? MenOf(M.first, M.firstCount) : MenOf(M.second, M.secondCount);
-    static constexpr SideMen other = Side == 1 ? MenOf(M.second, M.secondCount) : MenOf(M.first, M.firstCount);
-    static constexpr bool symmetric = M.firstCount == M.secondCount && M.first[0] == M.second[0] &&
-                                      M.first[1] == M.second[1] && M.first[2] == M.second[2];
-};
-
-// The men of one side in the order of its kind list; returns the or of their squares, which is
-// above 63 when one is off the board.
-inline uint32_t LoadMen(const uint32_t* side, const SideMen& men, uint32_t (&out)[3]) {
-    uint32_t all = 0;
-    for (int i = 0; i < 3; ++i) all |= out[i] = i < men.count ? side[men.slot[i]] : 0;
-    return all;
+    for (int32_t i = 0; i < n; ++i) {
+        occupied |= uint64_t{1} << s.rest[i];
+        if (i >= L.freePieceCount) pawnRanks |= OffPawnRanks(s.rest[i]);
+    }
+    occupied |= (uint64_t{1} << s.km) | (uint64_t{1} << s.ko);
+    return !pawnRanks && std::popcount(occupied) == 6;
 }
 
 }  // namespace six_man

@@ -7,36 +7,33 @@
 namespace six_man {
 namespace {
 
-template <SixMen M, int Side, uint64_t Count>
+template <TableMaterial T, int32_t Side, uint64_t Count>
 uint64_t PawnThreeAgainstPiece(const uint32_t* first, const uint32_t* second, int32_t invert) {
-    constexpr SideMen three = MenOf(M.first, 3), lone = MenOf(M.second, 1);
-    constexpr uint32_t T1 = three.kind[0], T2 = three.kind[1], T3 = three.kind[2], TL = lone.kind[0];
-    constexpr int pieces = 3 - three.pawns;
-    uint32_t men[3], piece[3];
-    const uint32_t all = LoadMen(first, three, men) | LoadMen(second, lone, piece) | first[15] | second[15];
-    if (all > 63) return kNoTablebaseIndex;
-    const uint32_t km0 = Side == 1 ? first[15] : second[15], ko0 = Side == 1 ? second[15] : first[15];
-    if (!DistinctSquares(km0, ko0, men[0], men[1], men[2], piece[0])) return kNoTablebaseIndex;
-    const uint32_t m = PawnTableMask(km0, invert);
+    static constexpr FamilyLayout L = MakeFamilyLayout(T, Side);
+    SixSquares s;
+    if (!LoadSquares<L>(first, second, s)) return kNoTablebaseIndex;
+    const uint32_t m = PawnTableMask(s.km, invert);
     if (m == kNoFrame) return kNoTablebaseIndex;
-    const uint32_t km = km0 ^ m, ko = ko0 ^ m, y = piece[0] ^ m;
-    uint32_t x1 = men[0] ^ m, x2 = men[1] ^ m, x3 = men[2] ^ m;
-    bool bad = false;
-    for (int i = pieces; i < 3; ++i) bad |= OffPawnRanks(men[i]);
+    const uint32_t km = s.km ^ m, ko = s.ko ^ m;
     const int16_t p = kingPairPawn[km][ko];
     if (p == kNoKingPair) return kNoTablebaseIndex;
+    bool bad = false;
     uint64_t index;
     if constexpr (Side == 1) {
+        constexpr uint32_t T1 = L.restricted[0].type, T2 = L.restricted[1].type, T3 = L.restricted[2].type;
+        const uint32_t x1 = s.men[0] ^ m, x2 = s.men[1] ^ m, x3 = s.men[2] ^ m, y = s.rest[0] ^ m;
         const uint64_t triple = tripleOffsetsPawn[T1][T2][T3][p] + TripleCombination<T1, T2, T3>(km, ko, x1, x2, x3, bad);
         index = triple * 59 + y - Below(y, km, ko, x1, x2, x3);
     } else {
+        constexpr uint32_t TL = L.restricted[0].type;
+        const uint32_t y = s.men[0] ^ m, x1 = s.rest[0] ^ m, x2 = s.rest[1] ^ m, x3 = s.rest[2] ^ m;
         const uint64_t single = singleOffsetsPawn[TL][p] + Restricted<TL>(km, ko, y, bad).value;
-        // The pawns follow the pieces in the kind list; they are free digits of their own squares.
-        if constexpr (pieces == 0) {
+        // The pawns follow the pieces; they are free digits of their own squares.
+        if constexpr (L.freePieceCount == 0) {
             index = single * 17296 + LikeTripleCode(x1 - 8, x2 - 8, x3 - 8);
-        } else if constexpr (pieces == 1) {
+        } else if constexpr (L.freePieceCount == 1) {
             index = (single * 59 + x1 - Below(x1, km, ko, y, x2, x3)) * 1128 + LikePairCode(x2 - 8, x3 - 8);
-        } else if constexpr (T1 == T2) {
+        } else if constexpr (L.freePieces[0].kind == L.freePieces[1].kind) {
             const uint64_t pair = LikePairCode(x1 - Below(x1, km, ko, y, x3), x2 - Below(x2, km, ko, y, x3));
             index = (single * 1770 + pair) * 48 + x3 - 8;
         } else {
@@ -50,15 +47,13 @@ uint64_t PawnThreeAgainstPiece(const uint32_t* first, const uint32_t* second, in
 }  // namespace
 }  // namespace six_man
 
-#define VANTOREL_DEFINE_PAWN_THREE_PIECE(record, Name, name)                                                \
-    uint64_t Index##Name##Side1(const uint32_t* first, const uint32_t* second, int32_t, int32_t invert) {   \
-        return six_man::PawnThreeAgainstPiece<six_man::ParseSixMen(name), 1,                               \
-                                              six_man::SixManPositionCount(record, name, 0)>(first, second, \
-                                                                                             invert);       \
-    }                                                                                                       \
-    uint64_t Index##Name##Side2(const uint32_t* first, const uint32_t* second, int32_t, int32_t invert) {   \
-        return six_man::PawnThreeAgainstPiece<six_man::ParseSixMen(name), 2,                               \
-                                              six_man::SixManPositionCount(record, name, 1)>(first, second, \
-                                                                                             invert);       \
+#define VANTOREL_DEFINE_PAWN_THREE_PIECE(record, Name, name)                                               \
+    uint64_t Index##Name##Side1(const uint32_t* first, const uint32_t* second, int32_t, int32_t invert) {  \
+        return six_man::PawnThreeAgainstPiece<ParseTableName(name), 1, tbPositionCounts6[record][0]>(     \
+            first, second, invert);                                                                        \
+    }                                                                                                      \
+    uint64_t Index##Name##Side2(const uint32_t* first, const uint32_t* second, int32_t, int32_t invert) {  \
+        return six_man::PawnThreeAgainstPiece<ParseTableName(name), 2, tbPositionCounts6[record][1]>(     \
+            first, second, invert);                                                                        \
     }
 VANTOREL_TB_TABLES_6_PAWN_THREE_PIECE(VANTOREL_DEFINE_PAWN_THREE_PIECE)

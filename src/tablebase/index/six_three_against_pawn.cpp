@@ -8,42 +8,38 @@ namespace six_man {
 namespace {
 
 // The three men's squares in kind order (pawns last, in ascending order), the lone pawn z, the
-// kings and the en-passant square, all in the table frame.
+// kings and the en-passant square (64 for none), all in the table frame.
 struct ThreePawnSquares {
     uint32_t k1, k2, men[3], z, e;
 };
 
-template <SixMen M>
-constexpr SideMen kThree = MenOf(M.first, 3);
-
-template <SixMen M, int Side>
+template <TableMaterial T, int32_t Side>
 bool LoadThreePawn(const uint32_t* first, const uint32_t* second, int32_t epSquare, int32_t invert,
                    ThreePawnSquares& s) {
-    constexpr SideMen three = kThree<M>;
-    const uint32_t all = LoadMen(first, three, s.men) | first[15] | second[15] | second[0];
-    if (all > 63 || !DistinctSquares(first[15], second[15], second[0], s.men[0], s.men[1], s.men[2])) return false;
-    bool bad = OffPawnRanks(second[0]);
-    for (int i = 3 - three.pawns; i < 3; ++i) bad |= OffPawnRanks(s.men[i]);
-    const uint32_t m = PawnTableMask(Side == 1 ? first[15] : second[15], invert);
-    if (bad || m == kNoFrame) return false;
-    for (uint32_t& x : s.men) x ^= m;
-    if constexpr (three.pawns == 2) SortPair(s.men[1], s.men[2]);
-    if constexpr (three.pawns == 3) SortThree(s.men[0], s.men[1], s.men[2]);
+    static constexpr FamilyLayout L = MakeFamilyLayout(T, Side);
+    constexpr int32_t pawns = T.first[kTypePawn];
+    SixSquares squares;
+    if (!LoadSquares<L>(first, second, squares)) return false;
+    const uint32_t m = PawnTableMask(squares.km, invert);
+    if (m == kNoFrame) return false;
+    for (int32_t i = 0; i < 3; ++i) s.men[i] = (Side == 1 ? squares.men[i] : squares.rest[i]) ^ m;
+    if constexpr (pawns == 2) SortPair(s.men[1], s.men[2]);
+    if constexpr (pawns == 3) SortThree(s.men[0], s.men[1], s.men[2]);
+    s.z = (Side == 1 ? squares.rest[0] : squares.men[0]) ^ m;
     s.k1 = first[15] ^ m;
     s.k2 = second[15] ^ m;
-    s.z = second[0] ^ m;
     s.e = uint32_t(epSquare) <= 63 ? uint32_t(epSquare) ^ m : 64;
     return true;
 }
 
-template <SixMen M, uint64_t Count>
+template <TableMaterial T, uint64_t Count>
 uint64_t ThreeAgainstPawnSide1(const uint32_t* first, const uint32_t* second, int32_t epSquare, int32_t invert) {
-    constexpr SideMen three = kThree<M>;
-    constexpr uint32_t T1 = three.kind[0], T2 = three.kind[1], T3 = three.kind[2];
-    constexpr int pawns = three.pawns;
+    static constexpr FamilyLayout L = MakeFamilyLayout(T, 1);
+    constexpr uint32_t T1 = L.restricted[0].type, T2 = L.restricted[1].type, T3 = L.restricted[2].type;
+    constexpr int32_t pawns = T.first[kTypePawn];
     constexpr uint32_t zRadix = 48 - pawns;
     ThreePawnSquares s;
-    if (!LoadThreePawn<M, 1>(first, second, epSquare, invert, s)) return kNoTablebaseIndex;
+    if (!LoadThreePawn<T, 1>(first, second, epSquare, invert, s)) return kNoTablebaseIndex;
     const uint32_t k1 = s.k1, k2 = s.k2, z = s.z, e = s.e;
     const uint32_t* pawn = s.men + (3 - pawns);
     const int16_t p = kingPairPawn[k1][k2];
@@ -98,13 +94,14 @@ uint32_t ThreePieceCode(uint32_t u, uint32_t v, uint32_t w, BelowBase below) {
     }
 }
 
-template <SixMen M, uint64_t Count>
+template <TableMaterial T, uint64_t Count>
 uint64_t ThreeAgainstPawnSide2(const uint32_t* first, const uint32_t* second, int32_t epSquare, int32_t invert) {
-    constexpr SideMen three = kThree<M>;
-    constexpr int pawns = three.pawns, pieces = 3 - pawns;
-    constexpr uint32_t T1 = three.kind[0], T2 = three.kind[1], T3 = three.kind[2];
+    static constexpr FamilyLayout L = MakeFamilyLayout(T, 2);
+    constexpr int32_t pawns = T.first[kTypePawn], pieces = 3 - pawns;
+    // The kinds of the three men's pieces (0 past them).
+    constexpr uint32_t T1 = L.freePieces[0].kind, T2 = L.freePieces[1].kind, T3 = L.freePieces[2].kind;
     ThreePawnSquares s;
-    if (!LoadThreePawn<M, 2>(first, second, epSquare, invert, s)) return kNoTablebaseIndex;
+    if (!LoadThreePawn<T, 2>(first, second, epSquare, invert, s)) return kNoTablebaseIndex;
     const uint32_t k1 = s.k1, k2 = s.k2, z = s.z, e = s.e;
     const uint32_t* pawn = s.men + pieces;
     const uint32_t* piece = s.men;
@@ -188,17 +185,15 @@ uint64_t ThreeAgainstPawnSide2(const uint32_t* first, const uint32_t* second, in
 }  // namespace
 }  // namespace six_man
 
-#define VANTOREL_DEFINE_THREE_PAWN(record, Name, name)                                                       \
-    uint64_t Index##Name##Side1(const uint32_t* first, const uint32_t* second, int32_t epSquare,             \
-                                int32_t invert) {                                                            \
-        return six_man::ThreeAgainstPawnSide1<six_man::ParseSixMen(name),                                    \
-                                              six_man::SixManPositionCount(record, name, 0)>(first, second,  \
-                                                                                             epSquare, invert); \
-    }                                                                                                        \
-    uint64_t Index##Name##Side2(const uint32_t* first, const uint32_t* second, int32_t epSquare,             \
-                                int32_t invert) {                                                            \
-        return six_man::ThreeAgainstPawnSide2<six_man::ParseSixMen(name),                                    \
-                                              six_man::SixManPositionCount(record, name, 1)>(first, second,  \
-                                                                                             epSquare, invert); \
+#define VANTOREL_DEFINE_THREE_PAWN(record, Name, name)                                                     \
+    uint64_t Index##Name##Side1(const uint32_t* first, const uint32_t* second, int32_t epSquare,           \
+                                int32_t invert) {                                                          \
+        return six_man::ThreeAgainstPawnSide1<ParseTableName(name), tbPositionCounts6[record][0]>(         \
+            first, second, epSquare, invert);                                                              \
+    }                                                                                                      \
+    uint64_t Index##Name##Side2(const uint32_t* first, const uint32_t* second, int32_t epSquare,           \
+                                int32_t invert) {                                                          \
+        return six_man::ThreeAgainstPawnSide2<ParseTableName(name), tbPositionCounts6[record][1]>(         \
+            first, second, epSquare, invert);                                                              \
     }
 VANTOREL_TB_TABLES_6_THREE_PAWN(VANTOREL_DEFINE_THREE_PAWN)

@@ -8,30 +8,23 @@
 namespace six_man {
 namespace {
 
-template <SixMen M, int Side>
+template <TableMaterial T, int32_t Side>
 struct TwoTwoShape {
-    using R = Roles<M, Side>;
-    static constexpr uint32_t TA = R::mover.kind[0], TB = R::mover.kind[1];
-    static constexpr int restrictedPawns = R::mover.pawns, freePawns = R::other.pawns;
-    static constexpr int freePieces = 2 - freePawns;
-    static constexpr bool freeLikePieces = freePieces == 2 && R::other.kind[0] == R::other.kind[1];
+    static constexpr FamilyLayout L = MakeFamilyLayout(T, Side);
+    static constexpr uint32_t TA = L.restricted[0].type, TB = L.restricted[1].type;
+    static constexpr int32_t restrictedPawns = RestrictedPawns(L), freePawns = L.freePawnCount;
+    static constexpr int32_t freePieces = L.freePieceCount;
+    static constexpr bool freeLikePieces = freePieces == 2 && L.freePieces[0].kind == L.freePieces[1].kind;
     static constexpr uint32_t pawnRadix = freePawns == 0   ? 1
                                           : freePawns == 1 ? 48 - restrictedPawns
                                                            : (48 - restrictedPawns) * (47 - restrictedPawns) / 2;
     static constexpr uint32_t pieceRadix = freePieces == 0 ? 1 : freePieces == 1 ? 59 : freeLikePieces ? 1770 : 3540;
-    static constexpr bool enPassant = restrictedPawns > 0 && freePawns > 0;
-};
-
-// The men in the table frame: km, ko, the side to move's men and the other side's in kind order
-// (a pawn after a piece); rest keeps the slot order of two free pawns.
-struct TwoTwoSquares {
-    uint32_t km, ko, men[3], rest[3];
 };
 
 // The en-passant index, or kNoTablebaseIndex when no pawn of the side to move can take.
-template <SixMen M, int Side>
-uint64_t TwoTwoEnPassant(const TwoTwoSquares& s, uint32_t e, bool& bad) {
-    using S = TwoTwoShape<M, Side>;
+template <TableMaterial T, int32_t Side>
+uint64_t TwoTwoEnPassant(const SixSquares& s, uint32_t e, bool& bad) {
+    using S = TwoTwoShape<T, Side>;
     constexpr bool moverIsFirst = Side == 1;
     const uint32_t ahead = moverIsFirst ? e + 8 : e - 8, behind = moverIsFirst ? e - 8 : e + 8;
     if (!EnPassantRankFits(moverIsFirst, e)) return kNoTablebaseIndex;
@@ -73,28 +66,21 @@ uint64_t TwoTwoEnPassant(const TwoTwoSquares& s, uint32_t e, bool& bad) {
     return base + ((prefix * yRadix + yDigit) * xRadix + xDigit) * 14 + code;
 }
 
-template <SixMen M, int Side, uint64_t Count>
+template <TableMaterial T, int32_t Side, uint64_t Count>
 uint64_t TwoTwoPawns(const uint32_t* first, const uint32_t* second, int32_t epSquare, int32_t invert) {
-    using S = TwoTwoShape<M, Side>;
-    using R = Roles<M, Side>;
-    const uint32_t* mover = Side == 1 ? first : second;
-    const uint32_t* other = Side == 1 ? second : first;
-    TwoTwoSquares s;
-    const uint32_t all = LoadMen(mover, R::mover, s.men) | LoadMen(other, R::other, s.rest) | mover[15] | other[15];
-    if (all > 63 || !DistinctSquares(mover[15], other[15], s.men[0], s.men[1], s.rest[0], s.rest[1]))
-        return kNoTablebaseIndex;
-    bool bad = false;
-    for (int i = 2 - S::restrictedPawns; i < 2; ++i) bad |= OffPawnRanks(s.men[i]);
-    for (int i = 2 - S::freePawns; i < 2; ++i) bad |= OffPawnRanks(s.rest[i]);
-    const uint32_t m = PawnTableMask(mover[15], invert);
+    using S = TwoTwoShape<T, Side>;
+    SixSquares s;
+    if (!LoadSquares<S::L>(first, second, s)) return kNoTablebaseIndex;
+    const uint32_t m = PawnTableMask(s.km, invert);
     if (m == kNoFrame) return kNoTablebaseIndex;
-    s.km = mover[15] ^ m;
-    s.ko = other[15] ^ m;
+    s.km ^= m;
+    s.ko ^= m;
     for (uint32_t& x : s.men) x ^= m;
     for (uint32_t& x : s.rest) x ^= m;
-    if constexpr (S::enPassant) {
+    bool bad = false;
+    if constexpr (S::L.enPassant) {
         if (uint32_t(epSquare) <= 63) {
-            const uint64_t index = TwoTwoEnPassant<M, Side>(s, uint32_t(epSquare) ^ m, bad);
+            const uint64_t index = TwoTwoEnPassant<T, Side>(s, uint32_t(epSquare) ^ m, bad);
             if (index != kNoTablebaseIndex) return Checked(index, bad, Count);
         }
     }
@@ -127,26 +113,25 @@ uint64_t TwoTwoPawns(const uint32_t* first, const uint32_t* second, int32_t epSq
 
 // The tables with the same men on both sides keep one formula: the second side to move is the
 // first side to move with the colours exchanged.
-template <SixMen M, int Side, uint64_t Count>
+template <TableMaterial T, int32_t Side, uint64_t Count>
 uint64_t TwoTwoPawnsSide(const uint32_t* first, const uint32_t* second, int32_t epSquare, int32_t invert) {
-    if constexpr (Side == 2 && Roles<M, Side>::symmetric) return TwoTwoPawns<M, 1, Count>(second, first, epSquare, invert ? 0 : 1);
-    else return TwoTwoPawns<M, Side, Count>(first, second, epSquare, invert);
+    constexpr bool symmetric = SameMen(T);
+    if constexpr (Side == 2 && symmetric) return TwoTwoPawns<T, 1, Count>(second, first, epSquare, invert ? 0 : 1);
+    else return TwoTwoPawns<T, Side, Count>(first, second, epSquare, invert);
 }
 
 }  // namespace
 }  // namespace six_man
 
-#define VANTOREL_DEFINE_TWO_TWO_PAWNS(record, Name, name)                                                    \
-    uint64_t Index##Name##Side1(const uint32_t* first, const uint32_t* second, int32_t epSquare,            \
-                                int32_t invert) {                                                           \
-        return six_man::TwoTwoPawnsSide<six_man::ParseSixMen(name), 1,                                      \
-                                        six_man::SixManPositionCount(record, name, 0)>(first, second,       \
-                                                                                       epSquare, invert);   \
-    }                                                                                                       \
-    uint64_t Index##Name##Side2(const uint32_t* first, const uint32_t* second, int32_t epSquare,            \
-                                int32_t invert) {                                                           \
-        return six_man::TwoTwoPawnsSide<six_man::ParseSixMen(name), 2,                                      \
-                                        six_man::SixManPositionCount(record, name, 1)>(first, second,       \
-                                                                                       epSquare, invert);   \
+#define VANTOREL_DEFINE_TWO_TWO_PAWNS(record, Name, name)                                                   \
+    uint64_t Index##Name##Side1(const uint32_t* first, const uint32_t* second, int32_t epSquare,           \
+                                int32_t invert) {                                                          \
+        return six_man::TwoTwoPawnsSide<ParseTableName(name), 1, tbPositionCounts6[record][0]>(            \
+            first, second, epSquare, invert);                                                              \
+    }                                                                                                      \
+    uint64_t Index##Name##Side2(const uint32_t* first, const uint32_t* second, int32_t epSquare,           \
+                                int32_t invert) {                                                          \
+        return six_man::TwoTwoPawnsSide<ParseTableName(name), 2, tbPositionCounts6[record][1]>(            \
+            first, second, epSquare, invert);                                                              \
     }
 VANTOREL_TB_TABLES_6_TWO_TWO_PAWNS(VANTOREL_DEFINE_TWO_TWO_PAWNS)
