@@ -1,16 +1,16 @@
 // The catalogue of the 440 tables and the material signature tree that finds a table for the
 // material on the board.
-#include "tablebase/tablebase.h"
-
+#include "tablebase/index/index_counts.h"
 #include "tablebase/index/six_man_counts.h"
+#include "tablebase/tablebase.h"
 
 namespace {
 
-// Until a table's index functions exist its slots stay null, and the table is neither
-// registered nor probed.
-#define TB_FUNCTIONS(Name) {nullptr, nullptr}
-#define TB_COUNTS(id) {0, 0}
-#define TB_ROW(id, Name, name, flags) {id, flags, TB_FUNCTIONS(Name), name, TB_COUNTS(id)}
+// id, table name, flags; the index functions are Index<Name>Side1 and Index<Name>Side2. A row
+// whose slots are null is neither registered nor probed.
+#define TB_ROW(id, Name, name, flags) \
+    {id, flags, {Index##Name##Side1, Index##Name##Side2}, name, \
+     {tbPositionCounts3To5[id][0], tbPositionCounts3To5[id][1]}}
 #define TB_ROW6(id, Name, name, flags) \
     {id, flags, {Index##Name##Side1, Index##Name##Side2}, name, {tbPositionCounts6[id][0], tbPositionCounts6[id][1]}}
 
@@ -463,8 +463,6 @@ TablebaseRecord tbRecords[kTablebaseRecordCount] = {
 
 #undef TB_ROW
 #undef TB_ROW6
-#undef TB_FUNCTIONS
-#undef TB_COUNTS
 
 namespace {
 

@@ -29,7 +29,9 @@ TEST(TablebaseCatalogue, RowsCarryTheirNumbersFlagsAndClasses) {
         split += (r.flags & flagSplit) != 0;
         // Men besides the kings: 1 for records 1-5, 2 for 6-35, 3 for 36-145, 4 for the rest.
         const int32_t men = static_cast<int32_t>(std::strlen(r.name)) - 2;
-        if (id > 0) EXPECT_EQ(men, id < 6 ? 1 : id < 36 ? 2 : id < 146 ? 3 : 4) << r.name;
+        if (id > 0) {
+            EXPECT_EQ(men, id < 6 ? 1 : id < 36 ? 2 : id < 146 ? 3 : 4) << r.name;
+        }
     }
     EXPECT_EQ(names.size(), 441u);
     EXPECT_EQ(symmetric, 20);  // kk among them

@@ -10,8 +10,6 @@
 
 namespace {
 
-using six_test::ParseMen;
-using six_test::Table;
 
 class SixManIndex : public ::testing::Test {
 protected:
@@ -57,9 +55,11 @@ const IndexCase kIndexCases[] = {
 
 TEST_F(SixManIndex, WorkedAndLargestIndexes) {
     for (const IndexCase& c : kIndexCases) {
-        const six_test::Men first = ParseMen(c.first), second = ParseMen(c.second);
+        uint32_t first[16], second[16];
+        FillMen(c.first, first);
+        FillMen(c.second, second);
         const int32_t ep = c.ep[0] ? int32_t(SquareNamed(c.ep)) : 127;
-        EXPECT_EQ(Table(c.table).index[c.side](first.data(), second.data(), ep, c.invert), c.index)
+        EXPECT_EQ(SixManTable(c.table).side[c.side](first, second, ep, c.invert), c.index)
             << c.table << " side " << c.side << " " << c.first << " / " << c.second;
     }
 }
@@ -79,19 +79,19 @@ TEST(SixManCounts, StatedCounts) {
         {"kqnpkr", {15239383701, 17957825280}}, {"kbnpkq", {16186823401, 17028023040}},
     };
     for (const Case& c : cases)
-        for (int side = 0; side < 2; ++side) EXPECT_EQ(Table(c.table).count[side], c.count[side]) << c.table << side;
+        for (int side = 0; side < 2; ++side) EXPECT_EQ(SixManCount(SixManTable(c.table), side), c.count[side]) << c.table << side;
 }
 
 // Every six-man record is probed through its two functions, with its counts; split sides fill
 // at least two and at most 17 parts of 2^31 bytes.
 TEST(SixManCatalogue, RecordsHoldTheFunctionsAndCounts) {
     const auto parts = [](int32_t record, int32_t side) { return PartCount(tbRecords[record], side); };
-    for (const six_test::SixTable& t : six_test::kSixTables) {
+    for (const IndexedTable& t : sixManTables) {
         const TablebaseRecord& r = tbRecords[t.record];
         EXPECT_STREQ(r.name, t.name);
         for (int side = 0; side < 2; ++side) {
-            EXPECT_EQ(r.indexFunction[side], t.index[side]) << t.name;
-            EXPECT_EQ(r.positionCount[side], t.count[side]) << t.name;
+            EXPECT_EQ(r.indexFunction[side], t.side[side]) << t.name;
+            EXPECT_EQ(r.positionCount[side], SixManCount(t, side)) << t.name;
             if (r.flags & flagSplit) {
                 EXPECT_GE(parts(t.record, side), 2) << t.name;
                 EXPECT_LE(parts(t.record, side), 17) << t.name;
@@ -120,14 +120,14 @@ TEST(SixManCounts, TwoAgainstTwoWithoutPawns) {
         {"qq", 1237357440, 2474714880},
     };
     int sides = 0;
-    for (const six_test::SixTable& t : six_test::kSixTables) {
+    for (const IndexedTable& t : sixManTables) {
         if (t.record > 200) continue;
         const std::string name = t.name, pairs[2] = {name.substr(1, 2), name.substr(4, 2)};
         for (int side = 0; side < 2; ++side) {
             const std::string& free = pairs[1 - side];
             for (const Row& row : rows)
                 if (pairs[side] == row.pair) {
-                    EXPECT_EQ(t.count[side], free[0] == free[1] ? row.like : row.unlike) << name << side;
+                    EXPECT_EQ(SixManCount(t, side), free[0] == free[1] ? row.like : row.unlike) << name << side;
                     ++sides;
                 }
         }
@@ -168,12 +168,12 @@ TEST(SixManCounts, ThreeAgainstOnePiece) {
         {"ABp", {17458940160, 18096480000, 17957825280, 17028023040}},
     };
     int sides = 0;
-    for (const six_test::SixTable& t : six_test::kSixTables) {
+    for (const IndexedTable& t : sixManTables) {
         if (t.record < 266 || (t.record >= 346 && t.record <= 380)) continue;
         const std::string name = t.name, men = name.substr(1, 3);
         for (const Three& three : threes) {
             if (men != three.men) continue;
-            EXPECT_EQ(t.count[0], three.count) << name;
+            EXPECT_EQ(SixManCount(t, 0), three.count) << name;
             ++sides;
         }
         const bool pawn = men[2] == 'p', like = men[0] == men[1] || men[1] == men[2];
@@ -182,7 +182,7 @@ TEST(SixManCounts, ThreeAgainstOnePiece) {
         const int lone = int(std::string("nbrq").find(name[5]));
         for (const Lone& l : lones) {
             if (std::string(shape) != l.shape) continue;
-            EXPECT_EQ(t.count[1], l.count[lone]) << name;
+            EXPECT_EQ(SixManCount(t, 1), l.count[lone]) << name;
             ++sides;
         }
     }
