@@ -13,6 +13,11 @@ struct ThreePawnSquares {
     uint32_t k1, k2, men[3], z, e;
 };
 
+inline uint64_t Occupied(const ThreePawnSquares& s) {
+    return (uint64_t{1} << s.k1) | (uint64_t{1} << s.k2) | (uint64_t{1} << s.z) | (uint64_t{1} << s.men[0]) |
+           (uint64_t{1} << s.men[1]) | (uint64_t{1} << s.men[2]);
+}
+
 template <TableMaterial T, int32_t Side>
 bool LoadThreePawn(const uint32_t* first, const uint32_t* second, int32_t epSquare, int32_t invert,
                    ThreePawnSquares& s) {
@@ -55,6 +60,7 @@ uint64_t ThreeAgainstPawnSide1(const uint32_t* first, const uint32_t* second, in
                 if (c != 14) capturer = i, code = c;
             }
         if (capturer >= 0) {
+            if ((Occupied(s) >> e | Occupied(s) >> (e + 8)) & 1) return kNoTablebaseIndex;
             uint64_t section;
             if constexpr (pawns == 1) {
                 section = pairOffsetsPawn[T1][T2][p] + PairCombination<T1, T2>(k1, k2, s.men[0], s.men[1], bad);
@@ -119,6 +125,7 @@ uint64_t ThreeAgainstPawnSide2(const uint32_t* first, const uint32_t* second, in
             if (pawn[i] == e + 8) moved = i;
         const uint32_t code = EnPassantRankFits(false, e) ? EnPassantCaptureCode(false, z, e) : 14;
         if (moved >= 0 && code != 14) {
+            if ((Occupied(s) >> e | Occupied(s) >> (e - 8)) & 1) return kNoTablebaseIndex;
             const int16_t pu = kingPairPawn[k2][k1];
             if (pu == kNoKingPair) return kNoTablebaseIndex;
             // The pieces count the two squares the pawn passed, z, every pawn and both kings below them.

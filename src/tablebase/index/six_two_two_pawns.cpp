@@ -21,18 +21,19 @@ struct TwoTwoShape {
     static constexpr uint32_t pieceRadix = freePieces == 0 ? 1 : freePieces == 1 ? 59 : freeLikePieces ? 1770 : 3540;
 };
 
-// The en-passant index, or kNoTablebaseIndex when no pawn of the side to move can take.
+// The en-passant index; kOrdinaryPosition when no pawn of the side to move can take, none when
+// the squares the pawn crossed are not empty.
 template <TableMaterial T, int32_t Side>
 uint64_t TwoTwoEnPassant(const SixSquares& s, uint32_t e, bool& bad) {
     using S = TwoTwoShape<T, Side>;
     constexpr bool moverIsFirst = Side == 1;
     const uint32_t ahead = moverIsFirst ? e + 8 : e - 8, behind = moverIsFirst ? e - 8 : e + 8;
-    if (!EnPassantRankFits(moverIsFirst, e)) return kNoTablebaseIndex;
+    if (!EnPassantRankFits(moverIsFirst, e)) return kOrdinaryPosition;
     // The pawn that moved; with two free pawns, the one of slot 1 when it stands there.
     uint32_t moved = s.rest[1], y = s.rest[0];
     if constexpr (S::freePawns == 2)
         if (s.rest[1] != behind) moved = s.rest[0], y = s.rest[1];
-    if (moved != behind) return kNoTablebaseIndex;
+    if (moved != behind) return kOrdinaryPosition;
     // The capturing pawn; of two that can, the lower.
     uint32_t a = s.men[1], x = s.men[0];
     if constexpr (S::restrictedPawns == 2) {
@@ -42,7 +43,8 @@ uint64_t TwoTwoEnPassant(const SixSquares& s, uint32_t e, bool& bad) {
         x = a == lo ? hi : lo;
     }
     const uint32_t code = EnPassantCaptureCode(moverIsFirst, a, e);
-    if (code == 14) return kNoTablebaseIndex;
+    if (code == 14) return kOrdinaryPosition;
+    if (((Occupied(s) >> e) | (Occupied(s) >> ahead)) & 1) return kNoTablebaseIndex;
     const int16_t p = kingPairPawn[s.km][s.ko];
     if (p == kNoKingPair) return kNoTablebaseIndex;
     uint64_t prefix;
@@ -81,7 +83,7 @@ uint64_t TwoTwoPawns(const uint32_t* first, const uint32_t* second, int32_t epSq
     if constexpr (S::L.enPassant) {
         if (uint32_t(epSquare) <= 63) {
             const uint64_t index = TwoTwoEnPassant<T, Side>(s, uint32_t(epSquare) ^ m, bad);
-            if (index != kNoTablebaseIndex) return Checked(index, bad, Count);
+            if (index != kOrdinaryPosition) return Checked(index, bad, Count);
         }
     }
     const uint32_t km = s.km, ko = s.ko, *men = s.men, *rest = s.rest;
