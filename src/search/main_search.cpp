@@ -631,14 +631,7 @@ int16_t Search(int16_t alpha, int16_t beta, int32_t depth, int32_t ply, int32_t 
             }
 
             // Time check at every 128th node.
-            if ((nodeCount & 127) == 0 && IsTimeUp(0.2f)) {
-                if (pondering) {
-                    ponderTimeUp = true;
-                } else {
-                    abortSearch = true;
-                    stopAfterIteration = true;
-                }
-            }
+            if ((nodeCount & 127) == 0) StopWhenTimeUp(0.2f);
             if (nodeType == 1) nodeType = -1;
         }
     }

@@ -129,6 +129,12 @@ int16_t Quiesce(int16_t alpha, int16_t beta, int32_t ply) {
     int32_t hashFlags = -1;
     MoveRecord record;
 
+    // One main-search node can have millions of capture nodes below it, so they too answer the
+    // queue and test the limits, at the main search's rhythm.
+    if (!abortSearch && CommandWaiting()) ProcessCommand();
+    if ((quiescenceNodeCount & 127) == 0) StopWhenTimeUp(0.2f);
+    if (abortSearch) goto leave;
+
     // 6. Probe.
     if (useTranspositionTableInQuiescence) {
         const uint64_t key = SaltedKey();
@@ -234,6 +240,7 @@ int16_t Quiesce(int16_t alpha, int16_t beta, int32_t ply) {
                                   : static_cast<int16_t>(-Quiesce<Opp>(static_cast<int16_t>(-beta),
                                                                        static_cast<int16_t>(-alpha), ply + 1));
         UnmakeQuiescenceMove<Us>(record);
+        if (abortSearch) goto leave;
         if (score > best) best = score;
         if (score > alpha) {
             pvTable[pvRowIndex] = move;
