@@ -86,6 +86,9 @@ void ShowStaticEvaluation() {
 }
 
 void RunEvalSymmetryTest() {
+    // The random boards have no double step behind them: an en-passant square left from the game
+    // would let a pawn take a pawn that is not there.
+    enPassantByPly[historyPly] = 0;
     for (int32_t n = 0; n < kTestPositions; ++n) {
         InitBoardBorder(board);
         for (int32_t i = 0; i < 8; ++i) {
@@ -109,6 +112,9 @@ void RunEvalSymmetryTest() {
 }
 
 void RunEvalMirrorTest() {
+    // The random boards have no double step behind them: an en-passant square left from the game
+    // would let a pawn take a pawn that is not there.
+    enPassantByPly[historyPly] = 0;
     for (int32_t n = 0; n < kTestPositions; ++n) {
         InitBoardBorder(board);
         for (int8_t pawn : {int8_t{2}, int8_t{-2}}) {

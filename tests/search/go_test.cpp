@@ -280,6 +280,54 @@ TEST(GoCommands, IsReadyDuringSearchIsAnsweredAtOnceAndTheSearchGoesOn) {
     EXPECT_LT(NowMs() - stopAt, 300);
 }
 
+// Crowded capture trees: "isready" and "stop" are answered at once, move time and node limits hold,
+// and a clock search never runs into the side's last moments, even before depth 4 is complete.
+TEST(GoCommands, HugeCaptureTreesStayResponsive) {
+    const std::string positions[] = {
+        "position fen k7/PPPPPPPP/8/8/8/8/pppppppp/K7 w - - 0 1 moves a1b2 a8a7",
+        "position fen 1k6/PPPPPPP1/8/8/8/8/1ppppppp/6K1 b - - 0 1",
+        "position fen q3k2q/8/8/8/8/8/8/Q3K2Q w - - 0 1",
+    };
+    UciDriver e;
+    for (const std::string& position : positions) {
+        Prepare(e, {position});
+        e.Send("go infinite");
+        e.ReadUntil("info depth 1", 5000);
+        for (int i = 0; i < 3; ++i) {
+            usleep(100000);
+            const int64_t start = NowMs();
+            e.Send("isready");
+            e.ReadUntil("readyok", 2000);
+            EXPECT_LT(NowMs() - start, 250) << position;
+        }
+        const int64_t stopAt = NowMs();
+        e.Send("stop");
+        const auto lines = e.ReadUntil("bestmove", 2000);
+        EXPECT_LT(NowMs() - stopAt, 250) << position;
+        ASSERT_FALSE(lines.empty());
+        EXPECT_NE(lines.back(), "bestmove nothing") << position;
+
+        Prepare(e, {position});
+        int64_t start = NowMs();
+        e.Send("go movetime 200");
+        e.ReadUntil("bestmove", 3000);
+        EXPECT_LT(NowMs() - start, 450) << position;
+
+        std::string status;
+        for (const auto& l : Search(e, position, "go nodes 5000", 3000)) {
+            if (l.find(" nps ") != std::string::npos) status = l;
+        }
+        ASSERT_FALSE(Field(status, "nodes").empty()) << position;
+        EXPECT_LT(std::stoll(Field(status, "nodes")), 50000) << position;
+
+        Prepare(e, {position});
+        start = NowMs();
+        e.Send("go wtime 400 btime 400");
+        e.ReadUntil("bestmove", 3000);
+        EXPECT_LT(NowMs() - start, 400) << position;
+    }
+}
+
 // "stop" right behind "go": the search has no scored move yet and still names a legal one.
 TEST(GoCommands, StopQueuedBehindGoStillNamesAMove) {
     UciDriver e;
