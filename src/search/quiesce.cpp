@@ -183,14 +183,17 @@ int16_t Quiesce(int16_t alpha, int16_t beta, int32_t ply) {
         }
     }
 
-    // 10. Move loop.
-    for (int32_t cursor = first; cursor < moveListTop; ++cursor) {
-        int32_t picked = cursor;
-        for (int32_t i = cursor; i < moveListTop; ++i) {
+    // The hash move outranks every exchange score.
+    if (hashFrom >= 0) {
+        for (int32_t i = first; i < moveListTop; ++i) {
             MoveListEntry& e = moveList[i];
             if (e.from == hashFrom && e.to == hashTo && e.flags == hashFlags) e.score = INT32_MAX;
-            if (e.score > moveList[picked].score) picked = i;
         }
+    }
+
+    // 10. Move loop.
+    for (int32_t cursor = first; cursor < moveListTop; ++cursor) {
+        const int32_t picked = PickBest(cursor, moveListTop);
         if (picked != cursor) {
             const MoveListEntry swapped = moveList[cursor];
             moveList[cursor] = moveList[picked];
