@@ -53,6 +53,9 @@ const IndexCase kIndexCases[] = {
     {"kqrpkp", 0, "Kc1 Qa4 Rh6 Pe5", "Kg8 Pd5", "", 0, 1215764631},
     {"kqrpkp", 1, "Ke2 Qc6 Rh3 Pb4", "Kg7 Pd4", "", 0, 2533086312},
     {"kqrpkp", 1, "Kf1 Qb7 Ra2 Pe4", "Kh5 Pd4", "e3", 0, 13629181829},
+    // three men with a pawn against a piece: the family's largest index, the bishop to move
+    {"krnpkb", 1, "Kh8 Rf8 Ne8 Ph7", "Kd8 Bg8", "", 0, 18096479999},
+    {"kqrpkb", 1, "Kh8 Qf8 Re8 Ph7", "Kd8 Bg8", "", 0, 18096479999},
 };
 
 TEST_F(SixManIndex, WorkedAndLargestIndexes) {
