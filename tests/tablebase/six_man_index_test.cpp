@@ -230,84 +230,8 @@ TEST_F(SixManIndex, FreeDigitsInTheirFamilysOrder) {
     }
 }
 
-void MapSquares(const uint32_t* from, uint32_t* to, int32_t symmetry) {
-    for (int32_t i = 0; i < 16; ++i) to[i] = Symmetric(symmetry, from[i]);
-}
-
-// Random legal positions of every side: below the count, and the same index under the symmetries
-// the frames fold, with like men in another slot order, and with an en-passant square or invert
-// that the table does not read. An en-passant square opens its section only where a pawn of the
-// side to move can take; one that no pawn can use leaves the ordinary index.
-TEST_F(SixManIndex, RandomPositionsKeepTheirIndexUnderTheFoldedSymmetries) {
-    std::mt19937_64 rng(20261230);
-    for (const IndexedTable& table : sixManTables) {
-        const TableMaterial material = ParseTableName(table.name);
-        const bool pawns = material.first[1] + material.second[1] > 0;
-        const bool bothPawns = material.first[1] > 0 && material.second[1] > 0;
-        for (int32_t side = 0; side < 2; ++side) {
-            const TablebaseIndexFunction index = table.side[side];
-            const uint64_t count = SixManCount(table, side);
-            for (int32_t n = 0; n < (bothPawns ? 40 : 20); ++n) {
-                uint32_t white[16], black[16], w[16], b[16];
-                const int32_t ep = RandomLegalPosition(material, side, bothPawns && n % 2 == 1, rng, white, black);
-                const uint64_t expected = index(white, black, ep, 0);
-                ASSERT_LT(expected, count) << table.name << " side " << side + 1;
-                const auto same = [&](const uint32_t* f, const uint32_t* g, int32_t e, int32_t invert, const char* what) {
-                    EXPECT_EQ(index(f, g, e, invert), expected) << table.name << " side " << side + 1 << " " << what;
-                };
-                std::copy(white, white + 16, w);
-                std::copy(black, black + 16, b);
-                for (int32_t kind = 1; kind <= 5; ++kind) {
-                    const uint32_t slot = static_cast<uint32_t>(3 * (kind - 1));
-                    if (material.first[kind] > 1) std::swap(w[slot], w[slot + material.first[kind] - 1]);
-                    if (material.second[kind] > 1) std::swap(b[slot], b[slot + material.second[kind] - 1]);
-                }
-                same(w, b, ep, 0, "slot order");
-                if (!pawns) {
-                    const uint32_t fold = pawnlessFoldMask[(side == 0 ? white : black)[15]];
-                    const bool bothOnDiagonal = !offDiagonal[white[15] ^ fold] && !offDiagonal[black[15] ^ fold];
-                    for (int32_t s = 1; s < (bothOnDiagonal ? 4 : 8); ++s) {
-                        MapSquares(white, w, s);
-                        MapSquares(black, b, s);
-                        same(w, b, static_cast<int32_t>(rng() % 64), s & 1, "symmetry");
-                    }
-                    continue;
-                }
-                for (int32_t s = 1; s < 4; ++s) {
-                    MapSquares(white, w, s);
-                    MapSquares(black, b, s);
-                    const int32_t e = ep == 127 ? 127 : static_cast<int32_t>(Symmetric(s, static_cast<uint32_t>(ep)));
-                    same(w, b, e, s >> 1, "mirror");
-                }
-                if (!bothPawns) {
-                    same(white, black, static_cast<int32_t>(rng() % 64), 0, "unread en-passant square");
-                    continue;
-                }
-                if (ep != 127) {
-                    EXPECT_NE(index(white, black, 127, 0), expected) << table.name << " en passant";
-                    continue;
-                }
-                // Every square of the capture rank that no pawn of the side to move can use.
-                const uint32_t rank = side == 0 ? 40 : 16;
-                for (uint32_t e = rank; e < rank + 8; ++e) {
-                    const uint32_t* mover = side == 0 ? white : black;
-                    const uint32_t* other = side == 0 ? black : white;
-                    const uint32_t moved = side == 0 ? e - 8 : e + 8;
-                    bool stands = false, capturer = false;
-                    for (int32_t k = 0; k < 3; ++k) {
-                        stands |= k < (side == 0 ? material.second[1] : material.first[1]) && other[k] == moved;
-                        capturer |= k < (side == 0 ? material.first[1] : material.second[1]) && (mover[k] >> 3) == (moved >> 3) &&
-                                    (mover[k] == moved + 1 || mover[k] + 1 == moved);
-                    }
-                    if (!stands || !capturer) same(white, black, static_cast<int32_t>(e), 0, "unusable en-passant square");
-                }
-            }
-        }
-    }
-}
-
-// Input that no legal position has gets no index, and nothing is read outside the tables (the
-// sanitizer build watches), whatever the arguments hold.
+// Input that no legal position has gets no index (random and garbage input of every side is
+// IndexFunctions.InputWithoutALegalPositionGetsNoIndex's).
 TEST_F(SixManIndex, InputWithoutALegalPositionGetsNoIndex) {
     struct Case {
         const char* table;
@@ -327,8 +251,13 @@ TEST_F(SixManIndex, InputWithoutALegalPositionGetsNoIndex) {
         {"kqpkrp", 1, "Kb1 Qe7 Pc4", "Kg6 Rd2 Pf1", "", 0, "a pawn on the first rank"},
         {"kqpkrp", 0, "Kb1 Qe7 Pc4", "Kg6 Rd2 Pf5", "", 2, "invert neither 0 nor 1"},
         {"kppkpp", 0, "Kc1 Pf5 Pb2", "Ke7 Pg5 Pg6", "g6", 0, "a man on the square the pawn passed"},
+        {"kppkpp", 0, "Kc1 Pf5 Pb2", "Ke7 Pg5 Pa7", "h6", 0, "no pawn has just passed the square"},
+        {"kppkpp", 0, "Kc1 Pf4 Pb2", "Ke7 Pg5 Pa7", "g6", 0, "no pawn can take"},
+        {"kppkpp", 0, "Kc1 Pf5 Pb2", "Ke7 Pg5 Pa7", "g3", 0, "en-passant square on the wrong rank"},
         {"kqrpkp", 0, "Kc1 Qa4 Rd7 Pe5", "Kg8 Pd5", "d6", 0, "the square the pawn left is taken"},
         {"kqrpkp", 1, "Kf1 Qe3 Ra2 Pe4", "Kh5 Pd4", "e3", 0, "a man on the square the pawn passed"},
+        {"kqrpkp", 0, "Kc1 Qa4 Rh6 Pe5", "Kg8 Pb5", "d6", 0, "no pawn has just passed the square"},
+        {"kqrpkp", 1, "Kf1 Qb7 Ra2 Pe4", "Kh5 Pb4", "e3", 0, "no pawn can take"},
         {"kqrbkq", 1, "Kh8 Qg8 Re8 Bd8", "Kd4 Qg7", "", 0, "the lone queen touches the king"},
         {"kbnpkq", 0, "Kd8 Bg8 Ng8 Ph7", "Kh8 Qa1", "", 0, "two men on one square"},
     };
@@ -339,32 +268,6 @@ TEST_F(SixManIndex, InputWithoutALegalPositionGetsNoIndex) {
         const int32_t ep = *c.ep ? static_cast<int32_t>(SquareNamed(c.ep)) : 127;
         EXPECT_EQ(SixManTable(c.table).side[c.side](first, second, ep, c.invert), kNoTablebaseIndex)
             << c.table << ": " << c.why;
-    }
-
-    // Squares off the board, arbitrary en-passant squares and invert values, random squares.
-    std::mt19937_64 rng(7);
-    uint32_t white[16], black[16];
-    for (const IndexedTable& table : sixManTables) {
-        const TableMaterial material = ParseTableName(table.name);
-        for (int32_t side = 0; side < 2; ++side) {
-            const uint64_t count = SixManCount(table, side);
-            for (int32_t n = 0; n < 12; ++n) {
-                RandomLegalPosition(material, side, false, rng, white, black);
-                uint32_t* victim = n % 2 ? white : black;
-                victim[n % 3 == 0 ? 15 : static_cast<uint32_t>(rng() % 15)] |= n % 4 == 0 ? 64 : 1u << (6 + rng() % 26);
-                const uint64_t result = table.side[side](white, black, static_cast<int32_t>(rng()), static_cast<int32_t>(rng()));
-                EXPECT_TRUE(result == kNoTablebaseIndex || result < count) << table.name;
-            }
-            for (int32_t n = 0; n < 12; ++n) {
-                for (int32_t i = 0; i < 16; ++i) {
-                    white[i] = static_cast<uint32_t>(rng() % 64);
-                    black[i] = static_cast<uint32_t>(rng() % 64);
-                }
-                const uint64_t result =
-                    table.side[side](white, black, static_cast<int32_t>(rng() % 130), static_cast<int32_t>(rng() % 2));
-                EXPECT_TRUE(result == kNoTablebaseIndex || result < count) << table.name;
-            }
-        }
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "tablebase/index/index.h"
 #include "tablebase/index/six_man_counts.h"
@@ -19,3 +20,15 @@ inline const IndexedTable& SixManTable(const std::string& name) {
 }
 
 inline uint64_t SixManCount(const IndexedTable& table, int32_t side) { return tbPositionCounts6[table.record][side]; }
+
+// Every table of 3 to 6 men, and the position count of either side of any of them.
+inline std::vector<const IndexedTable*> EveryIndexedTable() {
+    std::vector<const IndexedTable*> tables;
+    for (const IndexedTable& t : indexedTables) tables.push_back(&t);
+    for (const IndexedTable& t : sixManTables) tables.push_back(&t);
+    return tables;
+}
+
+inline uint64_t PositionCount(const IndexedTable& table, int32_t side) {
+    return table.record < 146 ? tbPositionCounts3To5[table.record][side] : tbPositionCounts6[table.record][side];
+}

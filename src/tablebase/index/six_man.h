@@ -114,10 +114,6 @@ inline bool LoadSquares(const uint32_t* first, const uint32_t* second, SixSquare
     return !pawnRanks && std::popcount(occupied) == 6;
 }
 
-// Returned inside a family when an en-passant square does not open the en-passant section: no
-// pawn of the side to move can take, so the position is indexed as an ordinary one.
-constexpr uint64_t kOrdinaryPosition = kNoTablebaseIndex - 1;
-
 // The squares of all six men, in the frame they were loaded or mapped in.
 inline uint64_t Occupied(const SixSquares& s) {
     uint64_t occupied = (uint64_t{1} << s.km) | (uint64_t{1} << s.ko);

@@ -1,7 +1,8 @@
 // Six-man tables of two men against two with at least one pawn (records 201-265). The side to
 // move's men are a restricted pair; the other side's are free digits, pawns before pieces and two
-// unlike pieces lower kind first. Where both sides have a pawn an en-passant section follows; it
-// serves the positions in which the side to move can take the pawn that has just moved two squares.
+// unlike pieces lower kind first. Where both sides have a pawn an en-passant section follows for the
+// positions in which the side to move can take the pawn that has just moved two squares; an
+// en-passant square that no pawn can use there has no index.
 #include "tablebase/index/six_man.h"
 #include "tablebase/index/six_man_counts.h"
 
@@ -21,19 +22,19 @@ struct TwoTwoShape {
     static constexpr uint32_t pieceRadix = freePieces == 0 ? 1 : freePieces == 1 ? 59 : freeLikePieces ? 1770 : 3540;
 };
 
-// The en-passant index; kOrdinaryPosition when no pawn of the side to move can take, none when
-// the squares the pawn crossed are not empty.
+// The en-passant index; none unless a pawn of the side to move can take the pawn that has just
+// crossed the square, with the two squares it crossed empty.
 template <TableMaterial T, int32_t Side>
 uint64_t TwoTwoEnPassant(const SixSquares& s, uint32_t e, bool& bad) {
     using S = TwoTwoShape<T, Side>;
     constexpr bool moverIsFirst = Side == 1;
     const uint32_t ahead = moverIsFirst ? e + 8 : e - 8, behind = moverIsFirst ? e - 8 : e + 8;
-    if (!EnPassantRankFits(moverIsFirst, e)) return kOrdinaryPosition;
+    if (!EnPassantRankFits(moverIsFirst, e)) return kNoTablebaseIndex;
     // The pawn that moved; with two free pawns, the one of slot 1 when it stands there.
     uint32_t moved = s.rest[1], y = s.rest[0];
     if constexpr (S::freePawns == 2)
         if (s.rest[1] != behind) moved = s.rest[0], y = s.rest[1];
-    if (moved != behind) return kOrdinaryPosition;
+    if (moved != behind) return kNoTablebaseIndex;
     // The capturing pawn; of two that can, the lower.
     uint32_t a = s.men[1], x = s.men[0];
     if constexpr (S::restrictedPawns == 2) {
@@ -43,7 +44,7 @@ uint64_t TwoTwoEnPassant(const SixSquares& s, uint32_t e, bool& bad) {
         x = a == lo ? hi : lo;
     }
     const uint32_t code = EnPassantCaptureCode(moverIsFirst, a, e);
-    if (code == 14) return kOrdinaryPosition;
+    if (code == 14) return kNoTablebaseIndex;
     if (((Occupied(s) >> e) | (Occupied(s) >> ahead)) & 1) return kNoTablebaseIndex;
     const int16_t p = kingPairPawn[s.km][s.ko];
     if (p == kNoKingPair) return kNoTablebaseIndex;
@@ -81,9 +82,9 @@ uint64_t TwoTwoPawns(const uint32_t* first, const uint32_t* second, int32_t epSq
     for (uint32_t& x : s.rest) x ^= m;
     bool bad = false;
     if constexpr (S::L.enPassant) {
-        if (uint32_t(epSquare) <= 63) {
-            const uint64_t index = TwoTwoEnPassant<T, Side>(s, uint32_t(epSquare) ^ m, bad);
-            if (index != kOrdinaryPosition) return Checked(index, bad, Count);
+        if (epSquare != kNoEnPassant) {
+            if (uint32_t(epSquare) > 63) return kNoTablebaseIndex;
+            return Checked(TwoTwoEnPassant<T, Side>(s, uint32_t(epSquare) ^ m, bad), bad, Count);
         }
     }
     const uint32_t km = s.km, ko = s.ko, *men = s.men, *rest = s.rest;
