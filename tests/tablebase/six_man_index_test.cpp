@@ -13,7 +13,6 @@
 
 namespace {
 
-
 class SixManIndex : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { BuildEnumerationTables(); }
@@ -54,6 +53,9 @@ const IndexCase kIndexCases[] = {
     {"kqrpkp", 0, "Kc1 Qa4 Rh6 Pe5", "Kg8 Pd5", "", 0, 1215764631},
     {"kqrpkp", 1, "Ke2 Qc6 Rh3 Pb4", "Kg7 Pd4", "", 0, 2533086312},
     {"kqrpkp", 1, "Kf1 Qb7 Ra2 Pe4", "Kh5 Pd4", "e3", 0, 13629181829},
+    // three men with a pawn against a piece: the family's largest index, the bishop to move
+    {"krnpkb", 1, "Kh8 Rf8 Ne8 Ph7", "Kd8 Bg8", "", 0, 18096479999},
+    {"kqrpkb", 1, "Kh8 Qf8 Re8 Ph7", "Kd8 Bg8", "", 0, 18096479999},
 };
 
 TEST_F(SixManIndex, WorkedAndLargestIndexes) {
@@ -82,7 +84,8 @@ TEST(SixManCounts, StatedCounts) {
         {"kqnpkr", {15239383701, 17957825280}}, {"kbnpkq", {16186823401, 17028023040}},
     };
     for (const Case& c : cases)
-        for (int side = 0; side < 2; ++side) EXPECT_EQ(SixManCount(SixManTable(c.table), side), c.count[side]) << c.table << side;
+        for (int side = 0; side < 2; ++side)
+            EXPECT_EQ(SixManCount(SixManTable(c.table), side), c.count[side]) << c.table << side;
 }
 
 // Every six-man record is probed through its two functions, with its counts; split sides fill
@@ -146,15 +149,13 @@ TEST(SixManCounts, ThreeAgainstOnePiece) {
         uint64_t count;
     };
     const Three threes[] = {
-        {"nnn", 795687393},   {"bnn", 2560971346},  {"bbn", 2654033462},  {"bbb", 885603570},
-        {"rnn", 2540315682},  {"rbb", 2728283251},  {"rrn", 2611650399},  {"rrb", 2706549480},
-        {"rrr", 864592254},   {"qnn", 2411545114},  {"qbb", 2588901061},  {"qrr", 2547484064},
-        {"qqn", 2350606433},  {"qqb", 2434987407},  {"qqr", 2415271436},  {"qqq", 736854363},
-        {"rbn", 5356454122},  {"qbn", 5083836303},  {"qrn", 5042765577},  {"qrb", 5224919581},
-        {"ppp", 1537640536},  {"npp", 6071020409},  {"nnp", 7677994559},  {"bpp", 6289527204},
-        {"bnp", 16186823401}, {"bbp", 8243187360},  {"rpp", 6239761412},  {"rnp", 16057066825},
-        {"rbp", 16637490240}, {"rrp", 8112305064},  {"qpp", 5920486098},  {"qnp", 15239383701},
-        {"qbp", 15787021288}, {"qrp", 15660230819}, {"qqp", 7297961576},
+        {"nnn", 795687393},  {"bnn", 2560971346},  {"bbn", 2654033462},  {"bbb", 885603570},   {"rnn", 2540315682},
+        {"rbb", 2728283251}, {"rrn", 2611650399},  {"rrb", 2706549480},  {"rrr", 864592254},   {"qnn", 2411545114},
+        {"qbb", 2588901061}, {"qrr", 2547484064},  {"qqn", 2350606433},  {"qqb", 2434987407},  {"qqr", 2415271436},
+        {"qqq", 736854363},  {"rbn", 5356454122},  {"qbn", 5083836303},  {"qrn", 5042765577},  {"qrb", 5224919581},
+        {"ppp", 1537640536}, {"npp", 6071020409},  {"nnp", 7677994559},  {"bpp", 6289527204},  {"bnp", 16186823401},
+        {"bbp", 8243187360}, {"rpp", 6239761412},  {"rnp", 16057066825}, {"rbp", 16637490240}, {"rrp", 8112305064},
+        {"qpp", 5920486098}, {"qnp", 15239383701}, {"qbp", 15787021288}, {"qrp", 15660230819}, {"qqp", 7297961576},
     };
     // The lone piece to move: n, b, r, q by the shape of the three men.
     struct Lone {
@@ -180,8 +181,13 @@ TEST(SixManCounts, ThreeAgainstOnePiece) {
             ++sides;
         }
         const bool pawn = men[2] == 'p', like = men[0] == men[1] || men[1] == men[2];
-        const char* shape = !pawn ? (men[0] == men[2] ? "triple" : like ? "pair" : "unlike")
-                            : men == "ppp" ? "ppp" : men[1] == 'p' ? "App" : men[0] == men[1] ? "AAp" : "ABp";
+        const char* shape = !pawn              ? (men[0] == men[2] ? "triple"
+                                                  : like           ? "pair"
+                                                                   : "unlike")
+                            : men == "ppp"     ? "ppp"
+                            : men[1] == 'p'    ? "App"
+                            : men[0] == men[1] ? "AAp"
+                                               : "ABp";
         const int lone = int(std::string("nbrq").find(name[5]));
         for (const Lone& l : lones) {
             if (std::string(shape) != l.shape) continue;
@@ -210,12 +216,16 @@ TEST_F(SixManIndex, FreeDigitsInTheirFamilysOrder) {
         // first, and the single piece is compacted against it.
         {"kqqrkp", 1, "Kh1 Qd4 Qe4 Rc2", "Ka1 Pb6", "Kh1 Qd4 Qe4 Rh8", 50, "queens not compacted against the rook"},
         // Three men with a pawn against a piece: the lower piece is compacted against the higher.
-        {"kbnpkq", 1, "Kh1 Bd4 Ne4 Pa3", "Kb8 Qa6", "Kh1 Bf4 Ne4 Pa3", (2 * 59 + 1) * 48, "knight compacted against bishop"},
+        {"kbnpkq", 1, "Kh1 Bd4 Ne4 Pa3", "Kb8 Qa6", "Kh1 Bf4 Ne4 Pa3", (2 * 59 + 1) * 48,
+         "knight compacted against bishop"},
         // Three pieces against one, lone piece to move: the pair is compacted against the single.
-        {"kqqrkn", 1, "Kh5 Qd5 Qe6 Ra3", "Kb1 Nh8", "Kh5 Qd5 Qe6 Rb3", 1, "pair above single: the single is the low digit"},
+        {"kqqrkn", 1, "Kh5 Qd5 Qe6 Ra3", "Kb1 Nh8", "Kh5 Qd5 Qe6 Rb3", 1,
+         "pair above single: the single is the low digit"},
         {"kqqrkn", 1, "Kh5 Qd5 Qe6 Ra3", "Kb1 Nh8", "Kh5 Qc5 Qe6 Ra3", -61, "the pair above the single"},
-        {"kqqrkn", 1, "Kh5 Qd5 Qe6 Ra3", "Kb1 Nh8", "Kh5 Qd5 Qe6 Rh7", 42 * 61 + 38, "the pair compacted against the rook"},
-        {"kqrrkn", 1, "Kh5 Qa3 Rd5 Re6", "Kb1 Nh8", "Kh5 Qb3 Rd5 Re6", 1770, "single above pair: the pair is the low digit"},
+        {"kqqrkn", 1, "Kh5 Qd5 Qe6 Ra3", "Kb1 Nh8", "Kh5 Qd5 Qe6 Rh7", 42 * 61 + 38,
+         "the pair compacted against the rook"},
+        {"kqrrkn", 1, "Kh5 Qa3 Rd5 Re6", "Kb1 Nh8", "Kh5 Qb3 Rd5 Re6", 1770,
+         "single above pair: the pair is the low digit"},
     };
     for (const Case& c : cases) {
         uint32_t first[16], second[16], moved[16];
