@@ -204,28 +204,36 @@ TEST_F(SixManIndex, FreeDigitsInTheirFamilysOrder) {
     struct Case {
         const char* table;
         int32_t side;
-        const char *first, *second, *movedFirst;
+        const char *first, *second, *movedFirst, *ep;
         int64_t difference;
         const char* why;
     };
     const Case cases[] = {
         // Free pieces of two against two: the lower kind is the high digit (59 per square).
-        {"kqrkqp", 1, "Kh1 Qe4 Rg2", "Kb8 Qa7 Pc6", "Kh1 Qe4 Rh2", 59, "the rook is the high digit"},
-        {"kqrkqp", 1, "Kh1 Qe4 Rg2", "Kb8 Qa7 Pc6", "Kh1 Qf4 Rg2", 1, "the queen is the low digit"},
+        {"kqrkqp", 1, "Kh1 Qe4 Rg2", "Kb8 Qa7 Pc6", "Kh1 Qe4 Rh2", "", 59, "the rook is the high digit"},
+        {"kqrkqp", 1, "Kh1 Qe4 Rg2", "Kb8 Qa7 Pc6", "Kh1 Qf4 Rg2", "", 1, "the queen is the low digit"},
         // Three against a pawn, lone pawn to move: a like pair above the single piece is placed
         // first, and the single piece is compacted against it.
-        {"kqqrkp", 1, "Kh1 Qd4 Qe4 Rc2", "Ka1 Pb6", "Kh1 Qd4 Qe4 Rh8", 50, "queens not compacted against the rook"},
+        {"kqqrkp", 1, "Kh1 Qd4 Qe4 Rc2", "Ka1 Pb6", "Kh1 Qd4 Qe4 Rh8", "", 50, "queens not compacted against the rook"},
+        {"kqrrkp", 1, "Kh1 Qa3 Rd5 Re6", "Ka1 Pb6", "Kh1 Qb3 Rd5 Re6", "", 1770,
+         "a single above the pair is the high digit"},
+        {"kqrrkp", 1, "Kh1 Qa3 Rd5 Re6", "Ka1 Pb6", "Kh1 Qa3 Rc5 Re6", "", -1, "the pair below the single"},
+        {"kqrbkp", 1, "Kh1 Qa3 Rd5 Be6", "Ka1 Pb6", "Kh1 Qb3 Rd5 Be6", "", 3540, "three unlike: the queen first"},
+        {"kqrbkp", 1, "Kh1 Qa3 Rd5 Be6", "Ka1 Pb6", "Kh1 Qa3 Re5 Be6", "", 59, "three unlike: the rook second"},
+        {"kqrbkp", 1, "Kh1 Qa3 Rd5 Be6", "Ka1 Pb6", "Kh1 Qa3 Rd5 Bf6", "", 1, "three unlike: the bishop last"},
         // Three men with a pawn against a piece: the lower piece is compacted against the higher.
-        {"kbnpkq", 1, "Kh1 Bd4 Ne4 Pa3", "Kb8 Qa6", "Kh1 Bf4 Ne4 Pa3", (2 * 59 + 1) * 48,
+        {"kbnpkq", 1, "Kh1 Bd4 Ne4 Pa3", "Kb8 Qa6", "Kh1 Bf4 Ne4 Pa3", "", (2 * 59 + 1) * 48,
          "knight compacted against bishop"},
         // Three pieces against one, lone piece to move: the pair is compacted against the single.
-        {"kqqrkn", 1, "Kh5 Qd5 Qe6 Ra3", "Kb1 Nh8", "Kh5 Qd5 Qe6 Rb3", 1,
+        {"kqqrkn", 1, "Kh5 Qd5 Qe6 Ra3", "Kb1 Nh8", "Kh5 Qd5 Qe6 Rb3", "", 1,
          "pair above single: the single is the low digit"},
-        {"kqqrkn", 1, "Kh5 Qd5 Qe6 Ra3", "Kb1 Nh8", "Kh5 Qc5 Qe6 Ra3", -61, "the pair above the single"},
-        {"kqqrkn", 1, "Kh5 Qd5 Qe6 Ra3", "Kb1 Nh8", "Kh5 Qd5 Qe6 Rh7", 42 * 61 + 38,
+        {"kqqrkn", 1, "Kh5 Qd5 Qe6 Ra3", "Kb1 Nh8", "Kh5 Qc5 Qe6 Ra3", "", -61, "the pair above the single"},
+        {"kqqrkn", 1, "Kh5 Qd5 Qe6 Ra3", "Kb1 Nh8", "Kh5 Qd5 Qe6 Rh7", "", 42 * 61 + 38,
          "the pair compacted against the rook"},
-        {"kqrrkn", 1, "Kh5 Qa3 Rd5 Re6", "Kb1 Nh8", "Kh5 Qb3 Rd5 Re6", 1770,
+        {"kqrrkn", 1, "Kh5 Qa3 Rd5 Re6", "Kb1 Nh8", "Kh5 Qb3 Rd5 Re6", "", 1770,
          "single above pair: the pair is the low digit"},
+        // The en-passant section of a piece and a pawn on both sides: the prefix, then the free piece.
+        {"kqpkrp", 0, "Kb1 Qa2 Pe5", "Kg8 Rh3 Pd5", "Kb1 Qb2 Pe5", "d6", 57 * 14, "the restricted queen's digit"},
     };
     for (const Case& c : cases) {
         uint32_t first[16], second[16], moved[16];
@@ -233,7 +241,8 @@ TEST_F(SixManIndex, FreeDigitsInTheirFamilysOrder) {
         FillMen(c.second, second);
         FillMen(c.movedFirst, moved);
         const IndexedTable& t = SixManTable(c.table);
-        const uint64_t before = t.side[c.side](first, second, 127, 0), after = t.side[c.side](moved, second, 127, 0);
+        const int32_t ep = *c.ep ? static_cast<int32_t>(SquareNamed(c.ep)) : 127;
+        const uint64_t before = t.side[c.side](first, second, ep, 0), after = t.side[c.side](moved, second, ep, 0);
         ASSERT_NE(before, kNoTablebaseIndex) << c.table;
         ASSERT_NE(after, kNoTablebaseIndex) << c.table;
         EXPECT_EQ(static_cast<int64_t>(after - before), c.difference) << c.table << ": " << c.why;
