@@ -25,12 +25,14 @@ GROUPS = {
         "fen 8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1",
         "fen 8/8/8/4k3/8/8/8/4K3 w - - 0 1",
     ],
+    # The first is the position after a1b2 a8a7 from k7/PPPPPPPP/8/8/8/8/pppppppp/K7 w, whose own
+    # FEN (both kings in check) the engine refuses.
     "crowded": [
-        "fen k7/PPPPPPPP/8/8/8/8/pppppppp/K7 w - - 0 1 moves a1b2 a8a7",
-        "fen 1k6/PPPPPPP1/8/8/8/8/1ppppppp/6K1 b - - 0 1",
-        "fen 7k/PPPPPPP1/8/8/8/8/pppppp2/K7 w - - 0 1",
-        "fen q3k2q/8/8/8/8/8/8/Q3K2Q w - - 0 1",
-        "fen 1q2k1q1/pppppppp/8/8/8/8/PPPPPPPP/1Q2K1Q1 w - - 0 1",
+        "fen 8/kPPPPPPP/8/8/8/8/pKpppppp/8 w - - 0 2",
+        "fen 8/PPPPPPPP/k7/8/8/7K/pppppppp/8 w - - 0 1",
+        "fen 8/1PPPPPPP/k7/8/8/7K/ppppppp1/8 b - - 0 1",
+        "fen 3qkq2/8/8/8/8/8/8/3QKQ2 w - - 0 1",
+        "fen 1q2k1q1/pp1pp1pp/8/8/8/8/PP1PP1PP/1Q2K1Q1 w - - 0 1",
     ],
 }
 
@@ -49,6 +51,8 @@ class Engine:
             line = self.p.stdout.readline()
             if not line:
                 raise RuntimeError("engine closed its output")
+            if line.startswith("info string Invalid FEN"):
+                raise RuntimeError(line.strip())  # a refused position would time another one
             if line.startswith(prefix):
                 return
 
@@ -72,7 +76,7 @@ loaders = []
 for _ in range(load):
     other = subprocess.Popen([engine], stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
                              stderr=subprocess.DEVNULL, text=True)
-    other.stdin.write("position fen k7/PPPPPPPP/8/8/8/8/pppppppp/K7 w - - 0 1 moves a1b2 a8a7\ngo infinite\n")
+    other.stdin.write("position fen 8/kPPPPPPP/8/8/8/8/pKpppppp/8 w - - 0 2\ngo infinite\n")
     other.stdin.flush()
     loaders.append(other)
 
