@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Tablebase index benchmark: builds the core library (release) and bench/tb_index_bench.cpp
-# against it, then prints nanoseconds per index over random legal positions of all 290 sides.
+# against it, then prints nanoseconds per index over random legal positions of the 290 sides of
+# 3 to 5 men and of the 590 six-man sides.
 #
 # Usage: bench/tb-index.sh [rounds] [build folder]
 set -euo pipefail

@@ -95,6 +95,24 @@ inline bool LineOpenedToKing(int32_t from) {
     return v == (kDelta.rook[king - from + 99] != 0 ? -5 : -4);
 }
 
+// The same question before the move, from `from` to `to`: the move exposes the king only when the
+// man stands first on a line from the king with an enemy slider of that line right behind it,
+// and `to` is off that line.
+template <int Us>
+inline bool MoveLeavesPinLine(int32_t from, int32_t to) {
+    const int32_t king = KingSquare<Us>();
+    const int32_t d = kDelta.queen[king - from + 99];
+    if (d == 0) return false;
+    int32_t s = king + d;
+    while (board[s] == 0) s += d;
+    if (s != from) return false;
+    s += d;
+    while (board[s] == 0) s += d;
+    const int32_t v = board[s] * Sign<Us>;
+    if (v != -6 && v != (kDelta.rook[king - from + 99] != 0 ? -5 : -4)) return false;
+    return queenDirection[king][to] != d;
+}
+
 // Legality after side Us's move: the line walk where it is exact, the full attack test otherwise.
 template <int Us>
 inline bool KingAttackedAfterMove(int32_t from, uint8_t flags, int8_t movedPiece, int32_t checker) {

@@ -170,6 +170,21 @@ extern MoveListEntry moveList[kMoveListSize];
 extern int32_t moveListTop;
 extern int32_t historyTable[89][128];
 
+// Index of the entry with the highest score in moveList[first, last), the earliest among equals;
+// `first` when the range is empty. Written without a branch per entry, since which entry is better
+// cannot be predicted.
+inline int32_t PickBest(int32_t first, int32_t last) {
+    int32_t picked = first;
+    int32_t best = first < last ? moveList[first].score : 0;
+    for (int32_t i = first + 1; i < last; ++i) {
+        const int32_t score = moveList[i].score;
+        const bool better = score > best;
+        picked = better ? i : picked;
+        best = better ? score : best;
+    }
+    return picked;
+}
+
 void AddScoredMoveSide1(int32_t from, int32_t to, uint8_t flags, int8_t moverIndex, int8_t victimIndex);
 void AddScoredMoveSide2(int32_t from, int32_t to, uint8_t flags, int8_t moverIndex, int8_t victimIndex);
 void GenerateCapturesSide1();

@@ -22,8 +22,16 @@ void Perft(int32_t depth) {
     GenerateAllMoves<Us>(checker);
 
     const int32_t last = moveListTop;
+    // At the last depth nothing reads the position after a move, so a move whose legality the
+    // board before it decides exactly (out of check, no king move, no en passant) is counted unmade.
+    const bool leaves = depth == perftDepth && checker == 0;
+    const int32_t king = KingSquare<Us>();
     for (int32_t i = first; i < last; ++i) {
         MoveListEntry& entry = moveList[i];
+        if (leaves && entry.from != king && !(entry.flags & kFlagEnPassant)) {
+            if (!attacks::MoveLeavesPinLine<Us>(entry.from, entry.to)) perftCounts[depth] += 1;
+            continue;
+        }
         // The victim's slot found inline: perft's leaves are mostly make, test and unmake.
         if (entry.victimIndex == -1) entry.victimIndex = static_cast<int8_t>(makemove::FindPieceSlot<Them>(entry.to));
         LoadMoveFields<Us>(record, entry);

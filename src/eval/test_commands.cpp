@@ -68,6 +68,10 @@ void PlaceSymmetric(int8_t code, int32_t s) {
     board[ColourMirror(s)] = static_cast<int8_t>(-code);
 }
 
+// The random boards have no double step behind them: an en-passant square left from the game
+// would let a pawn take a pawn that is not there.
+void ForgetEnPassantSquare() { enPassantByPly[historyPly] = 0; }
+
 // Tries of piece placement shared by both tests: code, number of tries.
 constexpr int8_t kPieceTries[4][2] = {{3, 2}, {4, 2}, {5, 2}, {6, 1}};
 
@@ -86,6 +90,7 @@ void ShowStaticEvaluation() {
 }
 
 void RunEvalSymmetryTest() {
+    ForgetEnPassantSquare();
     for (int32_t n = 0; n < kTestPositions; ++n) {
         InitBoardBorder(board);
         for (int32_t i = 0; i < 8; ++i) {
@@ -109,6 +114,7 @@ void RunEvalSymmetryTest() {
 }
 
 void RunEvalMirrorTest() {
+    ForgetEnPassantSquare();
     for (int32_t n = 0; n < kTestPositions; ++n) {
         InitBoardBorder(board);
         for (int8_t pawn : {int8_t{2}, int8_t{-2}}) {

@@ -33,8 +33,9 @@ void ReleaseTableMemory(void* memory);
 enum class DriveState { kDriveMissing, kDriveNotReady, kDriveReady };
 extern DriveState (*queryDriveState)(int32_t drive);
 
-// Opens a regular file for binary reading (a directory or device gives null, as a missing file
-// does); errno tells why an open failed (EMFILE, ENFILE when too many files are open).
+// Opens a regular file for binary reading. A directory, FIFO or device gives null, as a missing
+// file does, and without waiting: opening a FIFO would wait for a writer, reading a device may
+// never end. errno tells why an open failed (EMFILE, ENFILE when too many files are open).
 std::FILE* OpenRegularFileForReading(const std::string& path);
 // 64-bit seek from the start and size by seeking to the end; false on failure.
 bool SeekFile64(std::FILE* file, uint64_t offset);

@@ -181,7 +181,12 @@ void RunSearch() {
             iterationDepth += 1;
             if (iterationDepth > selectiveDepth) selectiveDepth = iterationDepth;
         } else {
-            SleepMs(100);
+            // The pause before depth 69 again still answers the queue at once.
+            for (int32_t ms = 0; ms < 100 && !stopRequested && !stopAfterIteration; ++ms) {
+                if (CommandWaiting()) ProcessCommand();
+                else SleepMs(1);
+            }
+            if (stopRequested || stopAfterIteration) break;
         }
         SendLine("info depth " + IntToString(iterationDepth) + " seldepth " + IntToString(selectiveDepth));
 

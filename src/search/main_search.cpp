@@ -426,10 +426,10 @@ int16_t Search(int16_t alpha, int16_t beta, int32_t depth, int32_t ply, int32_t 
                 int32_t picked = -1;
                 int32_t pickedScore = -6;
                 for (int32_t i = cursor; i < moveListTop && (moveList[i].flags & kQuietMask) != 0; ++i) {
-                    if (moveList[i].score > pickedScore) {
-                        pickedScore = moveList[i].score;
-                        picked = i;
-                    }
+                    const int32_t score = moveList[i].score;
+                    const bool better = score > pickedScore;
+                    picked = better ? i : picked;
+                    pickedScore = better ? score : pickedScore;
                 }
                 if (picked < 0) {
                     stage = 2;
@@ -473,15 +473,9 @@ int16_t Search(int16_t alpha, int16_t beta, int32_t depth, int32_t ply, int32_t 
                         GenerateQuietMoves<Us>();
                     }
                 }
-                int32_t picked = -1;
-                int32_t pickedScore = -20001;
-                for (int32_t i = cursor; i < moveListTop; ++i) {
-                    if (moveList[i].score > pickedScore) {
-                        pickedScore = moveList[i].score;
-                        picked = i;
-                    }
-                }
-                if (picked < 0) break;
+                if (cursor >= moveListTop) break;
+                const int32_t picked = PickBest(cursor, moveListTop);
+                if (moveList[picked].score <= -20001) break;
                 std::swap(moveList[picked], moveList[cursor]);
                 MoveListEntry& e = moveList[cursor++];
                 if (cursor == moveListTop) stage = 99;
@@ -637,14 +631,7 @@ int16_t Search(int16_t alpha, int16_t beta, int32_t depth, int32_t ply, int32_t 
             }
 
             // Time check at every 128th node.
-            if ((nodeCount & 127) == 0 && IsTimeUp(0.2f)) {
-                if (pondering) {
-                    ponderTimeUp = true;
-                } else {
-                    abortSearch = true;
-                    stopAfterIteration = true;
-                }
-            }
+            if ((nodeCount & 127) == 0) StopWhenTimeUp(0.2f);
             if (nodeType == 1) nodeType = -1;
         }
     }

@@ -129,6 +129,12 @@ int16_t Quiesce(int16_t alpha, int16_t beta, int32_t ply) {
     int32_t hashFlags = -1;
     MoveRecord record;
 
+    // One main-search node can have millions of capture nodes below it, so they too answer the
+    // queue and test the limits, at the main search's rhythm.
+    if (!abortSearch && CommandWaiting()) ProcessCommand();
+    if ((quiescenceNodeCount & 127) == 0) StopWhenTimeUp(0.2f);
+    if (abortSearch) goto leave;
+
     // 6. Probe.
     if (useTranspositionTableInQuiescence) {
         const uint64_t key = SaltedKey();
@@ -177,14 +183,17 @@ int16_t Quiesce(int16_t alpha, int16_t beta, int32_t ply) {
         }
     }
 
-    // 10. Move loop.
-    for (int32_t cursor = first; cursor < moveListTop; ++cursor) {
-        int32_t picked = cursor;
-        for (int32_t i = cursor; i < moveListTop; ++i) {
+    // The hash move outranks every exchange score.
+    if (hashFrom >= 0) {
+        for (int32_t i = first; i < moveListTop; ++i) {
             MoveListEntry& e = moveList[i];
             if (e.from == hashFrom && e.to == hashTo && e.flags == hashFlags) e.score = INT32_MAX;
-            if (e.score > moveList[picked].score) picked = i;
         }
+    }
+
+    // 10. Move loop.
+    for (int32_t cursor = first; cursor < moveListTop; ++cursor) {
+        const int32_t picked = PickBest(cursor, moveListTop);
         if (picked != cursor) {
             const MoveListEntry swapped = moveList[cursor];
             moveList[cursor] = moveList[picked];
@@ -231,6 +240,7 @@ int16_t Quiesce(int16_t alpha, int16_t beta, int32_t ply) {
                                   : static_cast<int16_t>(-Quiesce<Opp>(static_cast<int16_t>(-beta),
                                                                        static_cast<int16_t>(-alpha), ply + 1));
         UnmakeQuiescenceMove<Us>(record);
+        if (abortSearch) goto leave;
         if (score > best) best = score;
         if (score > alpha) {
             pvTable[pvRowIndex] = move;

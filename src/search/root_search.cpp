@@ -126,14 +126,7 @@ int16_t SearchRoot(int32_t depth) {
             SendPv(s, false);
             alpha = s;
         }
-        if (IsTimeUp(1.0f)) {
-            if (pondering) {
-                ponderTimeUp = true;
-            } else {
-                abortSearch = true;
-                stopAfterIteration = true;
-            }
-        }
+        StopWhenTimeUp(1.0f);
     }
 
     if (!left && legalCount == 0) {

@@ -154,6 +154,8 @@ using TimeSource = uint32_t (*)();
 extern TimeSource timeSource;
 inline uint32_t SearchClock() { return timeSource(); }
 bool IsTimeUp(float factor);
+// The searches' shared response to a used-up budget: abort, or while pondering only note it.
+void StopWhenTimeUp(float factor);
 
 // ---- Queen mate-in-one detectors ----
 template <int Us>

@@ -8,6 +8,11 @@
 
 TimeSource timeSource = GetTickCount32;
 
+namespace {
+// What a search on the clock leaves of the side's time for the reply to reach the controller.
+constexpr int64_t kClockMarginMs = 50;
+}  // namespace
+
 bool IsTimeUp(float factor) {
     switch (activeSearchMode) {
         case kSearchModeDepth:
@@ -19,12 +24,16 @@ bool IsTimeUp(float factor) {
         default:
             break;
     }
+    const int32_t elapsed = static_cast<int32_t>(SearchClock() - searchStartTick);
+    const int32_t timeLeft = sideToMove == 1 ? side1TimeLeft : side2TimeLeft;
+    // A huge tree must not lose on time: whatever the depth, the clock's last moments stay unused.
+    if (activeSearchMode == kSearchModeClock && static_cast<int64_t>(elapsed) >= static_cast<int64_t>(timeLeft) - kClockMarginMs)
+        return true;
+
     // With a clock, the depths up to minTimeStopDepth always complete.
     if (iterationDepth < minTimeStopDepth) return false;
     if (iterationDepth == minTimeStopDepth && moveHistory[rootPly + 1] != -1) return false;
 
-    const int32_t elapsed = static_cast<int32_t>(SearchClock() - searchStartTick);
-    const int32_t timeLeft = sideToMove == 1 ? side1TimeLeft : side2TimeLeft;
     const int32_t increment = sideToMove == 1 ? side1Increment : side2Increment;
     // 64 bits so that extreme clock values cannot overflow; equal to the 32-bit result otherwise.
     const int64_t remaining = static_cast<int64_t>(timeLeft) - elapsed;
@@ -40,4 +49,14 @@ bool IsTimeUp(float factor) {
     }
     const int64_t quota = remaining / divisor;
     return static_cast<float>(elapsed) >= static_cast<float>(quota) / factor;
+}
+
+void StopWhenTimeUp(float factor) {
+    if (!IsTimeUp(factor)) return;
+    if (pondering) {
+        ponderTimeUp = true;
+    } else {
+        abortSearch = true;
+        stopAfterIteration = true;
+    }
 }

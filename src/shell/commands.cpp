@@ -3,6 +3,7 @@
 
 #include "board/board.h"
 #include "eval/eval.h"
+#include "platform/platform.h"
 #include "search/search.h"
 #include "shell/shell.h"
 
@@ -110,6 +111,11 @@ namespace {
 
 void HandleGo() {
     ParseGoWords();
+    if (KingOfSideNotToMoveAttacked()) {
+        SendLine("info string The side not to move is in check: no search");
+        SendLine("bestmove " + MoveToText(-1));
+        return;
+    }
     goActive = true;
     RunSearch();
     goActive = false;
@@ -124,6 +130,10 @@ void HandlePerft() {
         SendLine("info string Perft depth " + IntToString(depth) + " refused: at most 78");
         return;
     }
+    if (KingOfSideNotToMoveAttacked()) {
+        SendLine("info string The side not to move is in check: no perft");
+        return;
+    }
     perftDepth = depth;
     RunPerft();
 }
@@ -134,7 +144,7 @@ void HandleFileCommand() {
         inputFile = nullptr;
         fileInputActive = false;
     }
-    inputFile = std::fopen("input.txt", "r");
+    inputFile = OpenRegularFileForReading("input.txt");
     if (inputFile != nullptr) fileInputActive = true;
 }
 

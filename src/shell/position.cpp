@@ -76,6 +76,47 @@ uint8_t ReadEnPassantField(const std::string& field, const int8_t* scratch, uint
     return static_cast<uint8_t>(square);
 }
 
+// Whether the king of the side not to move stands attacked on `placement` with `side` to move: no
+// game reaches such a position, and a search or perft from it would take a king. The attack tests
+// read the board and its lists, so the placement is tried there and the board put back.
+bool KingOfSideNotToMoveAttackedOn(const int8_t* placement, uint8_t side) {
+    int8_t saved[100];
+    std::memcpy(saved, board, sizeof board);
+    const uint8_t savedSide = sideToMove;
+    std::memcpy(board, placement, sizeof board);
+    sideToMove = side;
+    const bool attacked = KingOfSideNotToMoveAttacked();
+    std::memcpy(board, saved, sizeof board);
+    sideToMove = savedSide;
+    RebuildPieceLists();
+    return attacked;
+}
+
+// A castling right of the FEN field counts only with the king and that corner's rook at home, so
+// a rook that arrives later on the corner never castles.
+struct CastlingRight {
+    char letter;
+    int32_t kingSquare;
+    int32_t rookSquare;
+    int8_t king;
+    int8_t rook;
+    int32_t* counter;
+};
+
+void ReadCastlingField(const std::string& field, const int8_t* placement) {
+    const CastlingRight rights[4] = {
+        {'K', 15, 18, 7, 5, &side1KingSideCastleCount},
+        {'Q', 15, 11, 7, 5, &side1QueenSideCastleCount},
+        {'k', 85, 88, -7, -5, &side2KingSideCastleCount},
+        {'q', 85, 81, -7, -5, &side2QueenSideCastleCount},
+    };
+    for (const CastlingRight& r : rights) {
+        const bool named = field != "-" && field.find(r.letter) != std::string::npos;
+        const bool home = placement[r.kingSquare] == r.king && placement[r.rookSquare] == r.rook;
+        *r.counter = named && home ? 0 : 1;
+    }
+}
+
 // Whether `upperText` is the text of a legal move of side Us in the current position: the legal
 // moves are those the generators give that do not leave the own king attacked.
 template <int Us>
@@ -103,6 +144,10 @@ void HandlePosition(const std::string& line) {
             return;
         }
         fenSide = ToUpper(WordAt(words, 3)) == "W" ? 1 : 2;
+        if (KingOfSideNotToMoveAttackedOn(scratch, fenSide)) {
+            SendLine("info string Invalid FEN (the side not to move is in check): position unchanged");
+            return;
+        }
         fenEnPassant = ReadEnPassantField(WordAt(words, 5), scratch, fenSide);
     }
 
@@ -125,15 +170,7 @@ void HandlePosition(const std::string& line) {
         }
         std::memcpy(board, scratch, sizeof board);
         sideToMove = fenSide;
-        side1KingSideCastleCount = side1QueenSideCastleCount = 1;
-        side2KingSideCastleCount = side2QueenSideCastleCount = 1;
-        const std::string& castling = WordAt(words, 4);
-        if (castling != "-") {
-            if (castling.find('K') != std::string::npos) side1KingSideCastleCount = 0;
-            if (castling.find('Q') != std::string::npos) side1QueenSideCastleCount = 0;
-            if (castling.find('k') != std::string::npos) side2KingSideCastleCount = 0;
-            if (castling.find('q') != std::string::npos) side2QueenSideCastleCount = 0;
-        }
+        ReadCastlingField(WordAt(words, 4), scratch);
         enPassantByPly[0] = fenEnPassant;
         moveListStart = 8;
     }
@@ -153,6 +190,11 @@ void HandlePosition(const std::string& line) {
         }
         PlayMoveText(text);
     }
+}
+
+bool KingOfSideNotToMoveAttacked() {
+    RebuildPieceLists();
+    return sideToMove == 1 ? SquareAttackedBySide1(side2KingSquare) != 0 : SquareAttackedBySide2(side1KingSquare) != 0;
 }
 
 void WriteBoard() {

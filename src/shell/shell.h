@@ -127,6 +127,9 @@ std::string FormatBool(bool flag);
 extern std::string lastFenPlacement;
 
 void HandlePosition(const std::string& line);
+// Whether the side to move could take the other king (lists rebuilt first). Only the board of the
+// evaluation self-tests can hold such a position; "GO" and "-PERFT" refuse it.
+bool KingOfSideNotToMoveAttacked();
 void WriteBoard();
 // Counts every depth of "-PERFT" from the current position into perftCounts; RunPerft prints them.
 void CountPerft();

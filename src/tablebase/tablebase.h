@@ -111,10 +111,14 @@ int32_t ReadTablebaseValue(int32_t recordId, int32_t side, uint64_t index);
 // Value on the 16-bit scale of a one-byte entry.
 int32_t ConvertTableByte(int32_t byte);
 
-// ---- Compressed files (the compressed reader fills these in) ----
-// Tries the compressed name forms of a part whose plain file is missing; on success registers
-// the decoder state (checked against the catalogue) and returns true.
-bool RegisterCompressedPart(const std::string& plainName, int32_t id, int32_t side, int32_t part,
+// ---- Compressed files ----
+// Compressed files opened since the process started; once non-zero every start-up creates the
+// shared decoder.
+extern uint32_t tbCompressedOpened;
+// Tries the compressed name forms of a part whose plain file `name` is missing; when one opens,
+// `name` becomes its name, its header is read and checked against the catalogue (a broken file
+// ends the process), and the state is returned for the part.
+bool RegisterCompressedPart(std::string& name, int32_t id, int32_t side, int32_t part,
                             CompressedTableState** state);
 void ReleaseCompressedState(CompressedTableState* state);
 // Start-up: releases the shared decoder, then creates it again when compressed files are in use.

@@ -158,4 +158,24 @@ TEST(EvalCommands, MirrorTestRunsToTheEndWithNegatedPairsSlow) {
     EXPECT_GT(raceWins, 0);  // the race lines are exercised, not only zeros
 }
 
+// The last "-TS1" board has a white pawn on e5 and no man on d5: an en-passant square d6 left from
+// the game before must not let it take there. The perft is that of the board's own FEN.
+TEST(EvalCommands, SelfTestBoardsKeepNoEnPassantSquareSlow) {
+    const std::string shell = std::string("printf 'position fen 4k3/8/8/3pP3/8/8/8/4K3 w - d6\\n-ts1\\n-perft 2\\n") +
+                              "position fen 5kr1/1ppb4/p5pb/p3P1R1/P3p1r1/P5PB/1PPB4/5KR1 w - -\\n-perft 2\\nquit\\n' | '" +
+                              VANTOREL_ENGINE + "'";
+    std::FILE* out = popen(shell.c_str(), "r");
+    ASSERT_NE(out, nullptr);
+    std::vector<std::string> counts;
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, out) != nullptr) {
+        std::string line(buffer);
+        if (line.rfind("info string ", 0) != 0) counts.push_back(line);
+    }
+    EXPECT_EQ(pclose(out), 0);
+    ASSERT_EQ(counts.size(), 4u);
+    EXPECT_EQ(counts[0], counts[2]);
+    EXPECT_EQ(counts[1], counts[3]);
+}
+
 }  // namespace

@@ -280,6 +280,61 @@ TEST(GoCommands, IsReadyDuringSearchIsAnsweredAtOnceAndTheSearchGoesOn) {
     EXPECT_LT(NowMs() - stopAt, 300);
 }
 
+// Crowded capture trees: "isready" and "stop" are answered at once, move time and node limits hold,
+// and a clock search never runs into the side's last moments, even before depth 4 is complete.
+TEST(GoCommands, HugeCaptureTreesStayResponsive) {
+    // Seven and eight pawns on the seventh rank, and four queens. (The FEN k7/PPPPPPPP/8/8/8/8/
+    // pppppppp/K7 w with the moves a1b2 a8a7 shows the fault too, but with both kings in check its
+    // FEN is refused: the first FEN here is the position after those moves.)
+    const std::string positions[] = {
+        "position fen 8/kPPPPPPP/8/8/8/8/pKpppppp/8 w - - 0 2",
+        "position fen 8/PPPPPPPP/k7/8/8/7K/pppppppp/8 w - - 0 1",
+        "position fen 3qkq2/8/8/8/8/8/8/3QKQ2 w - - 0 1",
+    };
+    UciDriver e;
+    for (const std::string& position : positions) {
+        e.Send(position);
+        e.Send("isready");
+        ASSERT_EQ(e.ReadUntil("readyok"), std::vector<std::string>{"readyok"}) << position;
+        e.Send("go infinite");
+        e.ReadUntil("info depth 1", 5000);
+        for (int i = 0; i < 3; ++i) {
+            usleep(100000);
+            const int64_t start = NowMs();
+            e.Send("isready");
+            e.ReadUntil("readyok", 2000);
+            EXPECT_LT(NowMs() - start, 250) << position;
+        }
+        const int64_t stopAt = NowMs();
+        e.Send("stop");
+        const auto lines = e.ReadUntil("bestmove", 2000);
+        EXPECT_LT(NowMs() - stopAt, 250) << position;
+        ASSERT_FALSE(lines.empty());
+        EXPECT_NE(lines.back(), "bestmove nothing") << position;
+        EXPECT_LT(DeepestDepth(lines), 20) << position;  // a crowded tree indeed
+
+        Prepare(e, {position});
+        int64_t start = NowMs();
+        e.Send("go movetime 200");
+        e.ReadUntil("bestmove", 3000);
+        EXPECT_LT(NowMs() - start, 450) << position;
+
+        std::string status;
+        for (const auto& l : Search(e, position, "go nodes 5000", 3000)) {
+            if (l.find(" nps ") != std::string::npos) status = l;
+        }
+        ASSERT_FALSE(Field(status, "nodes").empty()) << position;
+        EXPECT_LT(std::stoll(Field(status, "nodes")), 50000) << position;
+
+        // Depth 1 is not even complete when the clock's last 50 ms begin.
+        Prepare(e, {position});
+        start = NowMs();
+        e.Send("go wtime 400 btime 400");
+        e.ReadUntil("bestmove", 3000);
+        EXPECT_LT(NowMs() - start, 400) << position;
+    }
+}
+
 // "stop" right behind "go": the search has no scored move yet and still names a legal one.
 TEST(GoCommands, StopQueuedBehindGoStillNamesAMove) {
     UciDriver e;

@@ -29,6 +29,9 @@ int SetQuiescenceNode(const std::string& fen, int32_t ply) {
     ttAge = 5;
     side1PawnsOnFile[0] = side1PawnsOnFile[9] = side2PawnsOnFile[0] = side2PawnsOnFile[9] = 0;
     useTranspositionTableInQuiescence = true;
+    // The node tests the search's limits: none here, and no stop pending from an earlier test.
+    activeSearchMode = kSearchModeDepth;
+    abortSearch = false;
     drawScore = 0;
     quiescenceNesting = 0;
     quiescenceNodeCount = 0;

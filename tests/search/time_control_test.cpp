@@ -55,12 +55,18 @@ const TimeCase kCases[] = {
     {"side 2 with an increment", kClock, 5, true, 2, 60000, 500, 0, 0, 1.0f, 4614, false},
     {"side 2 with an increment", kClock, 5, true, 2, 60000, 500, 0, 0, 1.0f, 4615, true},
     {"side 2 without an increment", kClock, 5, true, 2, 60000, 0, 0, 0, 1.0f, 3333, true},
-    // Time already gone: true at once, but depths up to 4 always complete.
+    // Time already gone: true at once. Past the budget, depths up to 4 still complete.
     {"negative remaining time", kClock, 5, true, 1, 100, 0, 0, 0, 1.0f, 200, true},
     {"negative clock at go", kClock, 5, true, 1, -50, 0, 0, 0, 1.0f, 0, true},
-    {"below the first time-stop depth", kClock, 3, false, 1, -50, 0, 0, 0, 1.0f, 9000, false},
-    {"root move of the first time-stop depth", kClock, 4, true, 1, -50, 0, 0, 0, 1.0f, 9000, false},
-    {"end of the first time-stop depth", kClock, 4, false, 1, -50, 0, 0, 0, 2.0f, 9000, true},
+    {"below the first time-stop depth", kClock, 3, false, 1, 60000, 0, 0, 0, 1.0f, 9000, false},
+    {"root move of the first time-stop depth", kClock, 4, true, 1, 60000, 0, 0, 0, 1.0f, 9000, false},
+    {"end of the first time-stop depth", kClock, 4, false, 1, 60000, 0, 0, 0, 2.0f, 9000, true},
+    // ... but never into the last 50 ms of the side's time, at any depth.
+    {"clock margin below the first time-stop depth", kClock, 1, true, 1, 1000, 0, 0, 0, 0.2f, 949, false},
+    {"clock margin below the first time-stop depth", kClock, 1, true, 1, 1000, 0, 0, 0, 0.2f, 950, true},
+    {"clock margin on side 2's time", kClock, 3, true, 2, 1000, 500, 0, 0, 0.2f, 950, true},
+    {"clock already inside the margin", kClock, 1, true, 1, 30, 0, 0, 0, 0.2f, 0, true},
+    {"clock already gone below the first time-stop depth", kClock, 2, false, 1, -50, 0, 0, 0, 2.0f, 0, true},
     // Mode 2 (no limit word since start-up) follows the clock rule.
     {"start-up mode", kSearchModeStartUp, 5, true, 1, 60000, 0, 0, 0, 1.0f, 3333, true},
     // Depth and infinite searches never run out of time.

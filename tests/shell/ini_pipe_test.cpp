@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "support/uci_driver.h"
 
 namespace {
@@ -148,11 +150,20 @@ TEST(IniPipe, CommandFileFeedsItsLinesInOrder) {
     EXPECT_EQ(engine.Wait(10000), 0);
 }
 
-TEST(IniPipe, MissingCommandFileLeavesTheModeOff) {
-    EngineFolder dir("nofile", "");
-    int code = -2;
-    EXPECT_EQ(TalkTo(dir.Engine(), "-file\nisready\n", &code, dir.Folder()), Lines{"readyok"});
-    EXPECT_EQ(code, 0);
+// A command file that is missing, or that is no regular file (a FIFO would block the open, a
+// device the reads, for good), leaves the mode off.
+TEST(IniPipe, MissingOrIrregularCommandFileLeavesTheModeOff) {
+    const char* kinds[] = {"missing", "fifo", "device", "folder"};
+    for (const std::string kind : kinds) {
+        EngineFolder dir("nofile_" + kind, "");
+        const std::string input = dir.Path("input.txt");
+        if (kind == "fifo") ASSERT_EQ(mkfifo(input.c_str(), 0600), 0);
+        if (kind == "device") fs::create_symlink("/dev/zero", input);
+        if (kind == "folder") fs::create_directory(input);
+        int code = -2;
+        EXPECT_EQ(TalkTo(dir.Engine(), "-file\nisready\n", &code, dir.Folder()), Lines{"readyok"}) << kind;
+        EXPECT_EQ(code, 0) << kind;
+    }
 }
 
 }  // namespace

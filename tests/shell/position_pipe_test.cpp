@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/uci_driver.h"
@@ -122,6 +123,16 @@ TEST(PositionPipe, BadFensChangeNothing) {
         "4k3/8/8/8/8/BB6/PPPPPPPP/BBBKB3 w - -",                  // pawns plus bishops above 10
         "",
         "garbage",
+        // The side not to move in check: the side to move could take the king.
+        "4k3/4R3/8/8/8/8/8/4K3 w - -",
+        "4k3/3P4/8/8/8/8/8/4K3 w - -",
+        "4k3/8/5N2/8/8/8/8/4K3 w - -",
+        "7k/8/8/8/8/8/8/B3K3 w - -",                               // along the whole diagonal
+        "4k3/8/8/8/8/8/4q3/4K3 b - -",
+        "8/8/8/8/8/8/8/Kk6 w - -",                                // kings side by side
+        "8/8/8/8/8/8/8/Kk6 b - -",
+        "8/8/8/8/8/8/1k6/K7 w - -",
+        "8/8/8/8/8/8/1k6/K7 b - -",
     };
     for (const char* fen : fens) {
         Lines out = Talk(before + "position fen " + fen + "\n-perft 2\n");
@@ -131,7 +142,7 @@ TEST(PositionPipe, BadFensChangeNothing) {
         EXPECT_EQ(out[2], "835") << fen;
     }
     // The men and the lists at their limits: accepted.
-    EXPECT_EQ(Talk("position fen 4k3/8/8/8/8/QQQQQQQQ/1Q6/4K3 w - -\n-perft 1\n").size(), 1u);
+    EXPECT_EQ(Talk("position fen 4k3/8/8/8/8/QQQQQQQQ/1Q6/4K3 b - -\n-perft 1\n").size(), 1u);
     EXPECT_EQ(Talk("position fen 4k3/8/8/8/8/N7/PPPPPPPP/N3K3 w - -\n-perft 1\n").size(), 1u);
     EXPECT_EQ(Talk("position fen nnnnknnn/8/8/8/8/8/8/4K3 w - -\n-perft 1\n").size(), 1u);
 }
@@ -162,6 +173,34 @@ TEST(PositionPipe, EnPassantFieldCountsOnlyAfterADoubleStep) {
     for (const PositionCase& c : cases) {
         EXPECT_EQ(Talk(c.command + "\n" + c.check + "\n"), c.output) << c.command;
     }
+}
+
+// A castling letter counts only with the king and that corner's rook at home: each FEN perfts like
+// the same placement with the rights that really stand.
+TEST(PositionPipe, CastlingRightsWithoutKingOrRookAtHomeAreDropped) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"r3k2r/8/8/8/8/8/8/R4K1R w KQkq -", "r3k2r/8/8/8/8/8/8/R4K1R w kq -"},      // white king moved
+        {"r3k2r/8/8/8/8/8/8/1R2K2R w KQkq -", "r3k2r/8/8/8/8/8/8/1R2K2R w Kkq -"},   // a1 rook moved
+        {"r3k2r/8/8/8/8/8/8/R3K1R1 w KQkq -", "r3k2r/8/8/8/8/8/8/R3K1R1 w Qkq -"},   // h1 rook moved
+        {"r3k2r/8/8/8/8/8/8/R3K2B w KQkq -", "r3k2r/8/8/8/8/8/8/R3K2B w Qkq -"},     // another man on h1
+        {"r3k2r/8/8/8/8/8/8/R3K2r w KQkq -", "r3k2r/8/8/8/8/8/8/R3K2r w Qkq -"},     // the enemy's rook
+        {"r2k3r/8/8/8/8/8/8/R3K2R b KQkq -", "r2k3r/8/8/8/8/8/8/R3K2R b KQ -"},      // black king moved
+        {"4k2r/8/8/8/8/8/8/R3K2R b KQkq -", "4k2r/8/8/8/8/8/8/R3K2R b KQk -"},       // a8 rook gone
+        {"r3k1r1/8/8/8/8/8/8/R3K2R b KQkq -", "r3k1r1/8/8/8/8/8/8/R3K2R b KQq -"},   // h8 rook moved
+        {"R3k2r/8/8/8/8/8/8/4K3 b kq -", "R3k2r/8/8/8/8/8/8/4K3 b k -"},             // the enemy's rook on a8
+    };
+    for (const auto& [fen, real] : cases) {
+        EXPECT_EQ(Talk(std::string("position fen ") + fen + "\n-perft 3\n"),
+                  Talk(std::string("position fen ") + real + "\n-perft 3\n"))
+            << fen;
+    }
+    // A rook that arrives on the corner later does not castle: 14 moves, and e1g1 is illegal.
+    const std::string late = "position fen 4k3/8/8/7R/8/8/8/4K3 w K - 0 1 moves h5h1 e8d8";
+    EXPECT_EQ(Talk(late + "\n-perft 1\n"), Lines{"14"});
+    Lines castled = Talk(late + " e1g1\n-writeboard\n");
+    ASSERT_EQ(castled.size(), 11u);
+    EXPECT_EQ(castled[0], "info string Illegal move e1g1: the rest of the move list is ignored");
+    EXPECT_EQ(castled[8], "....K..R 1");
 }
 
 TEST(PositionPipe, IllegalMoveTextEndsTheMoveList) {
@@ -209,6 +248,98 @@ TEST(PositionPipe, LongMoveListsAndLines) {
     EXPECT_EQ(longOut.back(), "readyok");
 }
 
+// Random boards with kings often in check and kings and rooks often at home, and an attack test of
+// the test's own to say which king may be taken.
+struct RandomBoard {
+    char men[8][8];  // [rank 0..7][file 0..7], '.' empty
+
+    explicit RandomBoard(std::mt19937& random) {
+        auto pick = [&](int n) { return static_cast<int>(random() % static_cast<uint32_t>(n)); };
+        for (auto& rank : men)
+            for (char& man : rank) man = '.';
+        // Kings and rooks at home half of the time, else anywhere free.
+        auto put = [&](char man, int rank, int file, bool home) {
+            if (!home || men[rank][file] != '.') {
+                do {
+                    rank = pick(8);
+                    file = pick(8);
+                } while (men[rank][file] != '.');
+            }
+            men[rank][file] = man;
+        };
+        put('K', 0, 4, pick(2) == 0);
+        put('k', 7, 4, pick(2) == 0);
+        put('R', 0, 0, pick(2) == 0);
+        put('R', 0, 7, pick(2) == 0);
+        put('r', 7, 0, pick(2) == 0);
+        put('r', 7, 7, pick(2) == 0);
+        for (int i = pick(7); i > 0; --i) {
+            const char man = "PNBQpnbq"[pick(8)];
+            const bool pawn = man == 'P' || man == 'p';
+            const int rank = pawn ? 1 + pick(6) : pick(8), file = pick(8);
+            if (men[rank][file] == '.') men[rank][file] = man;
+        }
+    }
+
+    std::string Placement() const {
+        std::string text;
+        for (int rank = 7; rank >= 0; --rank) {
+            int empty = 0;
+            for (int file = 0; file < 8; ++file) {
+                if (men[rank][file] == '.') {
+                    ++empty;
+                    continue;
+                }
+                if (empty > 0) text += static_cast<char>('0' + empty);
+                empty = 0;
+                text += men[rank][file];
+            }
+            if (empty > 0) text += static_cast<char>('0' + empty);
+            if (rank > 0) text += '/';
+        }
+        return text;
+    }
+
+    char At(int rank, int file) const {
+        return rank < 0 || rank > 7 || file < 0 || file > 7 ? '#' : men[rank][file];
+    }
+
+    // Whether the king of the given colour stands attacked by the other colour.
+    bool KingAttacked(bool white) const {
+        int kr = 0, kf = 0;
+        for (int r = 0; r < 8; ++r)
+            for (int f = 0; f < 8; ++f)
+                if (men[r][f] == (white ? 'K' : 'k')) kr = r, kf = f;
+        auto enemy = [&](char man, char kind) { return man == (white ? kind : static_cast<char>(kind - 32)); };
+        const int ahead = white ? 1 : -1;  // enemy pawns attack from the rank ahead of the king
+        if (enemy(At(kr + ahead, kf - 1), 'p') || enemy(At(kr + ahead, kf + 1), 'p')) return true;
+        const int jumps[8][2] = {{1, 2}, {2, 1}, {2, -1}, {1, -2}, {-1, -2}, {-2, -1}, {-2, 1}, {-1, 2}};
+        for (const auto& j : jumps)
+            if (enemy(At(kr + j[0], kf + j[1]), 'n')) return true;
+        for (int dr = -1; dr <= 1; ++dr) {
+            for (int df = -1; df <= 1; ++df) {
+                if (dr == 0 && df == 0) continue;
+                if (enemy(At(kr + dr, kf + df), 'k')) return true;
+                const char slider = dr == 0 || df == 0 ? 'r' : 'b';
+                int r = kr + dr, f = kf + df;
+                while (At(r, f) == '.') r += dr, f += df;
+                if (enemy(At(r, f), slider) || enemy(At(r, f), 'q')) return true;
+            }
+        }
+        return false;
+    }
+
+    // The castling letters of "KQkq" whose king and rook stand at home.
+    std::string StandingRights() const {
+        std::string rights;
+        if (men[0][4] == 'K' && men[0][7] == 'R') rights += 'K';
+        if (men[0][4] == 'K' && men[0][0] == 'R') rights += 'Q';
+        if (men[7][4] == 'k' && men[7][7] == 'r') rights += 'k';
+        if (men[7][4] == 'k' && men[7][0] == 'r') rights += 'q';
+        return rights.empty() ? "-" : rights;
+    }
+};
+
 // Thousands of malformed command lines: the engine must neither crash nor hang, and a perft
 // afterwards must still be right. The lines go in small batches, each closed by a marker
 // command whose reply shows that the engine got through the batch. Some batches start short
@@ -222,7 +353,13 @@ TEST(PositionPipe, RandomMalformedCommandsNeverCrash) {
                            "ponderhit", "ucinewgame", "e2e4", "e7e8q", "a7a8", "e1g1", "w", "b", "-", "KQkq"};
     auto randomLine = [&]() {
         std::string line;
-        switch (pick(9)) {
+        switch (pick(10)) {
+        case 9: {  // kings in check on either side, castling letters with and without king and rook
+            const RandomBoard b(random);
+            line = "position fen " + b.Placement() + (pick(2) ? " w KQkq -" : " b KQkq -") +
+                   (pick(3) == 0 ? "\ngo depth 2" : "\n-perft 2");
+            break;
+        }
         case 8: {  // eight ranks of random men, kings mostly right, then a short perft
             std::string placement;
             for (int rank = 0; rank < 8; ++rank) {
@@ -336,6 +473,46 @@ TEST(PositionPipe, RandomMalformedCommandsNeverCrash) {
     engine.Send("isready");
     EXPECT_EQ(engine.ReadUntil("readyok"), (Lines{"48", "2039", "readyok"}));
     engine.CloseInput();
+    EXPECT_EQ(engine.Wait(10000), 0);
+}
+
+// Random boards: refused exactly when the side not to move is in check (the position before stays,
+// as a perft shows), and castling letters without king and rook at home count as not given.
+TEST(PositionPipe, RandomFensOfKingsInCheckAndVoidCastlingRights) {
+    std::mt19937 random(20261230);
+    UciDriver engine;
+    int refused = 0, accepted = 0, voided = 0;
+    for (int n = 0; n < 400; ++n) {
+        const RandomBoard b(random);
+        const bool whiteToMove = n % 2 == 0;
+        const std::string side = whiteToMove ? " w " : " b ";
+        engine.Send(std::string("position fen ") + kKiwipete);
+        engine.Send("position fen " + b.Placement() + side + "KQkq -");
+        engine.Send("-perft 2");
+        engine.Send("isready");
+        const Lines out = engine.ReadUntil("readyok");
+        const std::string fen = b.Placement() + side;
+        if (b.KingAttacked(!whiteToMove)) {
+            ++refused;
+            EXPECT_EQ(out, (Lines{"info string Invalid FEN (the side not to move is in check): position unchanged",
+                                  "48", "2039", "readyok"}))
+                << fen;
+            continue;
+        }
+        ++accepted;
+        ASSERT_EQ(out.size(), 3u) << fen;
+        if (b.StandingRights() == "KQkq") continue;
+        ++voided;
+        engine.Send("position fen " + b.Placement() + side + b.StandingRights() + " -");
+        engine.Send("-perft 2");
+        engine.Send("isready");
+        EXPECT_EQ(engine.ReadUntil("readyok"), out) << fen << " against " << b.StandingRights();
+    }
+    // The boards exercise both outcomes.
+    EXPECT_GT(refused, 40);
+    EXPECT_GT(voided, 40);
+    EXPECT_GT(accepted, voided);
+    engine.Send("quit");
     EXPECT_EQ(engine.Wait(10000), 0);
 }
 

@@ -104,4 +104,47 @@ TEST_F(Position, OnlyANewPlacementStartsANewGame) {
     EXPECT_EQ(lastFenPlacement, "4k3/8/8/8/8/4P3/8/4K3");
 }
 
+// The evaluation self-tests leave random boards behind, on which the side to move may be able to
+// take the other king: "GO" and "-PERFT" refuse such a board instead of capturing a king.
+TEST_F(Position, GoAndPerftRefuseABoardWhereAKingCanBeTaken) {
+    HandlePosition("position startpos");
+    struct Board {
+        int8_t men[3][2];  // code, square
+        uint8_t side;
+    };
+    const Board boards[] = {
+        {{{7, 11}, {-7, 22}, {6, 33}}, 1},  // kings side by side, and a queen
+        {{{7, 11}, {-7, 22}, {6, 33}}, 2},
+        {{{7, 15}, {-7, 85}, {5, 45}}, 1},  // a rook on the black king's file
+    };
+    for (const Board& b : boards) {
+        InitBoardBorder(board);
+        for (const auto& man : b.men) board[man[1]] = man[0];
+        sideToMove = b.side;
+        int8_t before[100];
+        std::memcpy(before, board, sizeof board);
+        testing::internal::CaptureStdout();
+        for (const char* line : {"-perft 2", "go depth 2"}) {
+            ASSERT_TRUE(TryQueueLine(line));
+            ProcessCommand();
+        }
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(out,
+                  "info string The side not to move is in check: no perft\n"
+                  "info string The side not to move is in check: no search\n"
+                  "bestmove nothing\n");
+        EXPECT_EQ(std::memcmp(board, before, sizeof board), 0);
+    }
+    // Only the side to move in check (the queen on the long diagonal): counted as usual.
+    InitBoardBorder(board);
+    board[11] = 7;
+    board[88] = -7;
+    board[33] = 6;
+    sideToMove = 2;
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(TryQueueLine("-perft 1"));
+    ProcessCommand();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "2\n");
+}
+
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "tablebase/index_positions.h"
 #include "tablebase/index_support.h"
+#include "tablebase/six_man_support.h"
 #include "tablebase/index/index_core.h"
 
 namespace {
@@ -180,18 +181,19 @@ void MapSquares(const uint32_t* from, uint32_t* to, int32_t symmetry) {
     for (int32_t i = 0; i < 16; ++i) to[i] = Symmetric(symmetry, from[i]);
 }
 
-// Random legal positions of every side: the index is below the count, does not change under the
+// Random legal positions of every side of 3 to 6 men: the index is below the count, does not change under the
 // symmetries the frames fold, with like men in another slot order, or with an en-passant square or
 // invert that the table does not read.
 TEST_F(IndexFunctions, RandomPositionsKeepTheirIndexUnderTheFoldedSymmetries) {
     std::mt19937_64 rng(20261230);
-    for (const IndexedTable& table : indexedTables) {
+    for (const IndexedTable* t : EveryIndexedTable()) {
+        const IndexedTable& table = *t;
         const TableMaterial material = ParseTableName(table.name);
         const bool pawns = material.first[1] + material.second[1] > 0;
         const bool bothPawns = material.first[1] > 0 && material.second[1] > 0;
         for (int32_t side = 0; side < 2; ++side) {
             const TablebaseIndexFunction index = table.side[side];
-            const uint64_t count = tbPositionCounts3To5[table.record][side];
+            const uint64_t count = PositionCount(table, side);
             for (int32_t n = 0; n < (bothPawns ? 120 : 60); ++n) {
                 uint32_t white[16], black[16], w[16], b[16];
                 const int32_t ep = RandomLegalPosition(material, side, bothPawns && n % 2 == 1, rng, white, black);
@@ -271,10 +273,11 @@ TEST_F(IndexFunctions, InputWithoutALegalPositionGetsNoIndex) {
     // Squares off the board and arbitrary en-passant squares and invert values.
     std::mt19937_64 rng(7);
     uint32_t white[16], black[16];
-    for (const IndexedTable& table : indexedTables) {
+    for (const IndexedTable* t : EveryIndexedTable()) {
+        const IndexedTable& table = *t;
         const TableMaterial material = ParseTableName(table.name);
         for (int32_t side = 0; side < 2; ++side) {
-            const uint64_t count = tbPositionCounts3To5[table.record][side];
+            const uint64_t count = PositionCount(table, side);
             for (int32_t n = 0; n < 40; ++n) {
                 RandomLegalPosition(material, side, false, rng, white, black);
                 uint32_t* victim = n % 2 ? white : black;

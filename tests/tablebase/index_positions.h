@@ -13,6 +13,7 @@
 // the symmetry tests check. White holds the first-named men.
 #pragma once
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <random>
@@ -150,13 +151,15 @@ inline int32_t RandomLegalPosition(const TableMaterial& material, int32_t side, 
     }
 }
 
-// Walks table side `side` (0: the first-named side to move) of the table; with mark the indexes are
-// also kept in a bitmap to find duplicates.
-inline SideWalk WalkTableSide(const IndexedTable& table, int32_t side, bool mark = true) {
-    using namespace walk_detail;
+// Calls visit(white, black, epSquare) for every legal position of side `side` (0: the first-named
+// side, white, to move) with the first-named side's king on k1 and the other on k2, each set of like
+// men once; en-passant positions follow their ordinary position. With firstSquare 0..63 only the
+// positions with the first man there (a share of the walk for one thread).
+template <typename Visit>
+void WalkAroundKings(const char* name, int32_t side, uint32_t k1, uint32_t k2, Visit visit, int32_t firstSquare = -1) {
+    using walk_detail::Man;
+    const TableMaterial material = ParseTableName(name);
     const bool moverWhite = side == 0;
-    const TableMaterial material = ParseTableName(table.name);
-    const bool pawns = material.first[1] + material.second[1] > 0;
     const bool bothPawns = material.first[1] > 0 && material.second[1] > 0;
     std::vector<Man> men;
     for (int32_t colour = 0; colour < 2; ++colour) {
@@ -165,17 +168,65 @@ inline SideWalk WalkTableSide(const IndexedTable& table, int32_t side, bool mark
             for (int32_t k = 0; k < m[kind]; ++k)
                 men.push_back({colour == 0, kind, static_cast<uint32_t>(3 * (kind - 1) + k), k > 0});
     }
+    if (k1 == k2 || KingsTouch(k1, k2)) return;
+    uint32_t white[16] = {}, black[16] = {}, square[8] = {};
+    white[15] = k1;
+    black[15] = k2;
+    const uint32_t* moverMen = moverWhite ? white : black;
+    const uint32_t otherKing = moverWhite ? k2 : k1;
+
+    const auto leaf = [&](uint64_t occupied) {
+        if (GivesCheck(material, moverMen, moverWhite, otherKing, occupied)) return;
+        visit(white, black, 127);
+        if (!bothPawns) return;
+        for (size_t i = 0; i < men.size(); ++i) {
+            if (men[i].white == moverWhite || men[i].kind != 1) continue;
+            const uint32_t p = square[i];
+            if ((p >> 3) != (moverWhite ? 4u : 3u)) continue;
+            const uint32_t ep = moverWhite ? p + 8 : p - 8, left = moverWhite ? p + 16 : p - 16;
+            if (((occupied >> ep) & 1) || ((occupied >> left) & 1)) continue;
+            bool capture = false;
+            for (size_t j = 0; j < men.size(); ++j) {
+                if (men[j].white != moverWhite || men[j].kind != 1) continue;
+                capture |= (square[j] == p - 1 && (p & 7) != 0) || (square[j] == p + 1 && (p & 7) != 7);
+            }
+            if (capture) visit(white, black, static_cast<int32_t>(ep));
+        }
+    };
+    const auto place = [&](auto& self, size_t i, uint64_t occupied) -> void {
+        if (i == men.size()) {
+            leaf(occupied);
+            return;
+        }
+        const Man& man = men[i];
+        uint32_t low = man.kind == 1 ? 8 : 0, high = man.kind == 1 ? 56 : 64;
+        if (i == 0 && firstSquare >= 0) {
+            low = std::max(low, static_cast<uint32_t>(firstSquare));
+            high = std::min(high, static_cast<uint32_t>(firstSquare) + 1);
+        }
+        for (uint32_t s = man.likePrevious && i > 0 ? std::max(low, square[i - 1] + 1) : low; s < high; ++s) {
+            if ((occupied >> s) & 1) continue;
+            square[i] = s;
+            (man.white ? white : black)[man.slot] = s;
+            self(self, i + 1, occupied | (uint64_t{1} << s));
+        }
+    };
+    place(place, 0, (uint64_t{1} << k1) | (uint64_t{1} << k2));
+}
+
+// Walks table side `side` (0: the first-named side to move) of the table; with mark the indexes are
+// also kept in a bitmap to find duplicates.
+inline SideWalk WalkTableSide(const IndexedTable& table, int32_t side, bool mark = true) {
+    const bool moverWhite = side == 0;
+    const TableMaterial material = ParseTableName(table.name);
+    const bool pawns = material.first[1] + material.second[1] > 0;
     SideWalk walk;
     walk.count = tbPositionCounts3To5[table.record][side];
     std::vector<uint64_t> seen(mark ? walk.count / 64 + 1 : 0);
     const TablebaseIndexFunction function = table.side[side];
-    uint32_t white[16] = {}, black[16] = {};
-    uint32_t* moverMen = moverWhite ? white : black;
-    uint32_t* otherMen = moverWhite ? black : white;
-    uint32_t square[8] = {};
-
-    const auto record = [&](uint64_t index, uint64_t& tally) {
-        ++tally;
+    const auto record = [&](const uint32_t* white, const uint32_t* black, int32_t ep) {
+        const uint64_t index = function(white, black, ep, 0);
+        ++(ep == 127 ? walk.positions : walk.enPassant);
         if (index == kNoTablebaseIndex) {
             ++walk.refused;
             return;
@@ -192,52 +243,12 @@ inline SideWalk WalkTableSide(const IndexedTable& table, int32_t side, bool mark
             word |= bit;
         }
     };
-
-    const auto leaf = [&](uint64_t occupied) {
-        if (GivesCheck(material, moverMen, moverWhite, otherMen[15], occupied)) return;
-        record(function(white, black, 127, 0), walk.positions);
-        if (!bothPawns) return;
-        // Each pawn of the side not to move that may just have moved two squares, beside a pawn of
-        // the side to move.
-        for (size_t i = 0; i < men.size(); ++i) {
-            if (men[i].white == moverWhite || men[i].kind != 1) continue;
-            const uint32_t p = square[i];
-            if ((p >> 3) != (moverWhite ? 4u : 3u)) continue;
-            const uint32_t ep = moverWhite ? p + 8 : p - 8, left = moverWhite ? p + 16 : p - 16;
-            if (((occupied >> ep) & 1) || ((occupied >> left) & 1)) continue;
-            bool capture = false;
-            for (size_t j = 0; j < men.size(); ++j) {
-                if (men[j].white != moverWhite || men[j].kind != 1) continue;
-                const uint32_t q = square[j];
-                capture |= (q == p - 1 && (p & 7) != 0) || (q == p + 1 && (p & 7) != 7);
-            }
-            if (capture) record(function(white, black, static_cast<int32_t>(ep), 0), walk.enPassant);
-        }
-    };
-
-    const auto place = [&](auto& self, size_t i, uint64_t occupied) -> void {
-        if (i == men.size()) {
-            leaf(occupied);
-            return;
-        }
-        const Man& man = men[i];
-        const uint32_t low = man.kind == 1 ? 8 : 0, high = man.kind == 1 ? 56 : 64;
-        for (uint32_t s = man.likePrevious && i > 0 ? std::max(low, square[i - 1] + 1) : low; s < high; ++s) {
-            if ((occupied >> s) & 1) continue;
-            square[i] = s;
-            (man.white ? white : black)[man.slot] = s;
-            self(self, i + 1, occupied | (uint64_t{1} << s));
-        }
-    };
-
     for (uint32_t k1 = 0; k1 < 64; ++k1) {
         if (pawns ? (k1 & 7) > 3 : !inTriangle[k1]) continue;
         for (uint32_t k2 = 0; k2 < 64; ++k2) {
-            if (k1 == k2 || KingsTouch(k1, k2)) continue;
             if (!pawns && !offDiagonal[k1] && !rankNotAboveFile[k2]) continue;
-            moverMen[15] = k1;
-            otherMen[15] = k2;
-            place(place, 0, (uint64_t{1} << k1) | (uint64_t{1} << k2));
+            if (moverWhite) WalkAroundKings(table.name, side, k1, k2, record);
+            else WalkAroundKings(table.name, side, k2, k1, record);
         }
     }
     return walk;

@@ -204,6 +204,9 @@ TEST(IndexRuleTables, PawnlessFrameFoldsThenMirrorsOnlyOffTheTieOfTheDiagonal) {
         const PawnlessFrame frame = MakePawnlessFrame(Sq(c.k1), Sq(c.k2));
         EXPECT_EQ(frame.fold, c.fold) << c.k1 << " " << c.k2;
         EXPECT_EQ(frame.mirror, c.mirror) << c.k1 << " " << c.k2;
+        for (uint32_t s = 0; s < 64; ++s) {
+            EXPECT_EQ(frame.Apply(s), c.mirror ? diagonalMirror[s ^ c.fold] : s ^ c.fold);
+        }
     }
 }
 

@@ -1,17 +1,17 @@
 // Six-man index functions: worked indexes, largest indexes and position counts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 
 #include "tablebase/index/index_core.h"
 #include "tablebase/index/six_man_counts.h"
 #include "tablebase/tablebase.h"
+#include "tablebase/index_positions.h"
 #include "tablebase/six_man_support.h"
 
 namespace {
-
-using six_test::ParseMen;
-using six_test::Table;
 
 class SixManIndex : public ::testing::Test {
 protected:
@@ -53,13 +53,18 @@ const IndexCase kIndexCases[] = {
     {"kqrpkp", 0, "Kc1 Qa4 Rh6 Pe5", "Kg8 Pd5", "", 0, 1215764631},
     {"kqrpkp", 1, "Ke2 Qc6 Rh3 Pb4", "Kg7 Pd4", "", 0, 2533086312},
     {"kqrpkp", 1, "Kf1 Qb7 Ra2 Pe4", "Kh5 Pd4", "e3", 0, 13629181829},
+    // three men with a pawn against a piece: the family's largest index, the bishop to move
+    {"krnpkb", 1, "Kh8 Rf8 Ne8 Ph7", "Kd8 Bg8", "", 0, 18096479999},
+    {"kqrpkb", 1, "Kh8 Qf8 Re8 Ph7", "Kd8 Bg8", "", 0, 18096479999},
 };
 
 TEST_F(SixManIndex, WorkedAndLargestIndexes) {
     for (const IndexCase& c : kIndexCases) {
-        const six_test::Men first = ParseMen(c.first), second = ParseMen(c.second);
+        uint32_t first[16], second[16];
+        FillMen(c.first, first);
+        FillMen(c.second, second);
         const int32_t ep = c.ep[0] ? int32_t(SquareNamed(c.ep)) : 127;
-        EXPECT_EQ(Table(c.table).index[c.side](first.data(), second.data(), ep, c.invert), c.index)
+        EXPECT_EQ(SixManTable(c.table).side[c.side](first, second, ep, c.invert), c.index)
             << c.table << " side " << c.side << " " << c.first << " / " << c.second;
     }
 }
@@ -79,19 +84,20 @@ TEST(SixManCounts, StatedCounts) {
         {"kqnpkr", {15239383701, 17957825280}}, {"kbnpkq", {16186823401, 17028023040}},
     };
     for (const Case& c : cases)
-        for (int side = 0; side < 2; ++side) EXPECT_EQ(Table(c.table).count[side], c.count[side]) << c.table << side;
+        for (int side = 0; side < 2; ++side)
+            EXPECT_EQ(SixManCount(SixManTable(c.table), side), c.count[side]) << c.table << side;
 }
 
 // Every six-man record is probed through its two functions, with its counts; split sides fill
 // at least two and at most 17 parts of 2^31 bytes.
 TEST(SixManCatalogue, RecordsHoldTheFunctionsAndCounts) {
     const auto parts = [](int32_t record, int32_t side) { return PartCount(tbRecords[record], side); };
-    for (const six_test::SixTable& t : six_test::kSixTables) {
+    for (const IndexedTable& t : sixManTables) {
         const TablebaseRecord& r = tbRecords[t.record];
         EXPECT_STREQ(r.name, t.name);
         for (int side = 0; side < 2; ++side) {
-            EXPECT_EQ(r.indexFunction[side], t.index[side]) << t.name;
-            EXPECT_EQ(r.positionCount[side], t.count[side]) << t.name;
+            EXPECT_EQ(r.indexFunction[side], t.side[side]) << t.name;
+            EXPECT_EQ(r.positionCount[side], SixManCount(t, side)) << t.name;
             if (r.flags & flagSplit) {
                 EXPECT_GE(parts(t.record, side), 2) << t.name;
                 EXPECT_LE(parts(t.record, side), 17) << t.name;
@@ -120,14 +126,14 @@ TEST(SixManCounts, TwoAgainstTwoWithoutPawns) {
         {"qq", 1237357440, 2474714880},
     };
     int sides = 0;
-    for (const six_test::SixTable& t : six_test::kSixTables) {
+    for (const IndexedTable& t : sixManTables) {
         if (t.record > 200) continue;
         const std::string name = t.name, pairs[2] = {name.substr(1, 2), name.substr(4, 2)};
         for (int side = 0; side < 2; ++side) {
             const std::string& free = pairs[1 - side];
             for (const Row& row : rows)
                 if (pairs[side] == row.pair) {
-                    EXPECT_EQ(t.count[side], free[0] == free[1] ? row.like : row.unlike) << name << side;
+                    EXPECT_EQ(SixManCount(t, side), free[0] == free[1] ? row.like : row.unlike) << name << side;
                     ++sides;
                 }
         }
@@ -143,15 +149,13 @@ TEST(SixManCounts, ThreeAgainstOnePiece) {
         uint64_t count;
     };
     const Three threes[] = {
-        {"nnn", 795687393},   {"bnn", 2560971346},  {"bbn", 2654033462},  {"bbb", 885603570},
-        {"rnn", 2540315682},  {"rbb", 2728283251},  {"rrn", 2611650399},  {"rrb", 2706549480},
-        {"rrr", 864592254},   {"qnn", 2411545114},  {"qbb", 2588901061},  {"qrr", 2547484064},
-        {"qqn", 2350606433},  {"qqb", 2434987407},  {"qqr", 2415271436},  {"qqq", 736854363},
-        {"rbn", 5356454122},  {"qbn", 5083836303},  {"qrn", 5042765577},  {"qrb", 5224919581},
-        {"ppp", 1537640536},  {"npp", 6071020409},  {"nnp", 7677994559},  {"bpp", 6289527204},
-        {"bnp", 16186823401}, {"bbp", 8243187360},  {"rpp", 6239761412},  {"rnp", 16057066825},
-        {"rbp", 16637490240}, {"rrp", 8112305064},  {"qpp", 5920486098},  {"qnp", 15239383701},
-        {"qbp", 15787021288}, {"qrp", 15660230819}, {"qqp", 7297961576},
+        {"nnn", 795687393},  {"bnn", 2560971346},  {"bbn", 2654033462},  {"bbb", 885603570},   {"rnn", 2540315682},
+        {"rbb", 2728283251}, {"rrn", 2611650399},  {"rrb", 2706549480},  {"rrr", 864592254},   {"qnn", 2411545114},
+        {"qbb", 2588901061}, {"qrr", 2547484064},  {"qqn", 2350606433},  {"qqb", 2434987407},  {"qqr", 2415271436},
+        {"qqq", 736854363},  {"rbn", 5356454122},  {"qbn", 5083836303},  {"qrn", 5042765577},  {"qrb", 5224919581},
+        {"ppp", 1537640536}, {"npp", 6071020409},  {"nnp", 7677994559},  {"bpp", 6289527204},  {"bnp", 16186823401},
+        {"bbp", 8243187360}, {"rpp", 6239761412},  {"rnp", 16057066825}, {"rbp", 16637490240}, {"rrp", 8112305064},
+        {"qpp", 5920486098}, {"qnp", 15239383701}, {"qbp", 15787021288}, {"qrp", 15660230819}, {"qqp", 7297961576},
     };
     // The lone piece to move: n, b, r, q by the shape of the three men.
     struct Lone {
@@ -168,25 +172,122 @@ TEST(SixManCounts, ThreeAgainstOnePiece) {
         {"ABp", {17458940160, 18096480000, 17957825280, 17028023040}},
     };
     int sides = 0;
-    for (const six_test::SixTable& t : six_test::kSixTables) {
+    for (const IndexedTable& t : sixManTables) {
         if (t.record < 266 || (t.record >= 346 && t.record <= 380)) continue;
         const std::string name = t.name, men = name.substr(1, 3);
         for (const Three& three : threes) {
             if (men != three.men) continue;
-            EXPECT_EQ(t.count[0], three.count) << name;
+            EXPECT_EQ(SixManCount(t, 0), three.count) << name;
             ++sides;
         }
         const bool pawn = men[2] == 'p', like = men[0] == men[1] || men[1] == men[2];
-        const char* shape = !pawn ? (men[0] == men[2] ? "triple" : like ? "pair" : "unlike")
-                            : men == "ppp" ? "ppp" : men[1] == 'p' ? "App" : men[0] == men[1] ? "AAp" : "ABp";
+        const char* shape = !pawn              ? (men[0] == men[2] ? "triple"
+                                                  : like           ? "pair"
+                                                                   : "unlike")
+                            : men == "ppp"     ? "ppp"
+                            : men[1] == 'p'    ? "App"
+                            : men[0] == men[1] ? "AAp"
+                                               : "ABp";
         const int lone = int(std::string("nbrq").find(name[5]));
         for (const Lone& l : lones) {
             if (std::string(shape) != l.shape) continue;
-            EXPECT_EQ(t.count[1], l.count[lone]) << name;
+            EXPECT_EQ(SixManCount(t, 1), l.count[lone]) << name;
             ++sides;
         }
     }
     EXPECT_EQ(sides, 280);
+}
+
+// The order and compaction of the free digits, which no count or walk can see: moving one man
+// changes the index by its digit's place value, and by the digits compacted against it.
+TEST_F(SixManIndex, FreeDigitsInTheirFamilysOrder) {
+    struct Case {
+        const char* table;
+        int32_t side;
+        const char *first, *second, *movedFirst, *ep;
+        int64_t difference;
+        const char* why;
+    };
+    const Case cases[] = {
+        // Free pieces of two against two: the lower kind is the high digit (59 per square).
+        {"kqrkqp", 1, "Kh1 Qe4 Rg2", "Kb8 Qa7 Pc6", "Kh1 Qe4 Rh2", "", 59, "the rook is the high digit"},
+        {"kqrkqp", 1, "Kh1 Qe4 Rg2", "Kb8 Qa7 Pc6", "Kh1 Qf4 Rg2", "", 1, "the queen is the low digit"},
+        // Three against a pawn, lone pawn to move: a like pair above the single piece is placed
+        // first, and the single piece is compacted against it.
+        {"kqqrkp", 1, "Kh1 Qd4 Qe4 Rc2", "Ka1 Pb6", "Kh1 Qd4 Qe4 Rh8", "", 50, "queens not compacted against the rook"},
+        {"kqrrkp", 1, "Kh1 Qa3 Rd5 Re6", "Ka1 Pb6", "Kh1 Qb3 Rd5 Re6", "", 1770,
+         "a single above the pair is the high digit"},
+        {"kqrrkp", 1, "Kh1 Qa3 Rd5 Re6", "Ka1 Pb6", "Kh1 Qa3 Rc5 Re6", "", -1, "the pair below the single"},
+        {"kqrbkp", 1, "Kh1 Qa3 Rd5 Be6", "Ka1 Pb6", "Kh1 Qb3 Rd5 Be6", "", 3540, "three unlike: the queen first"},
+        {"kqrbkp", 1, "Kh1 Qa3 Rd5 Be6", "Ka1 Pb6", "Kh1 Qa3 Re5 Be6", "", 59, "three unlike: the rook second"},
+        {"kqrbkp", 1, "Kh1 Qa3 Rd5 Be6", "Ka1 Pb6", "Kh1 Qa3 Rd5 Bf6", "", 1, "three unlike: the bishop last"},
+        // Three men with a pawn against a piece: the lower piece is compacted against the higher.
+        {"kbnpkq", 1, "Kh1 Bd4 Ne4 Pa3", "Kb8 Qa6", "Kh1 Bf4 Ne4 Pa3", "", (2 * 59 + 1) * 48,
+         "knight compacted against bishop"},
+        // Three pieces against one, lone piece to move: the pair is compacted against the single.
+        {"kqqrkn", 1, "Kh5 Qd5 Qe6 Ra3", "Kb1 Nh8", "Kh5 Qd5 Qe6 Rb3", "", 1,
+         "pair above single: the single is the low digit"},
+        {"kqqrkn", 1, "Kh5 Qd5 Qe6 Ra3", "Kb1 Nh8", "Kh5 Qc5 Qe6 Ra3", "", -61, "the pair above the single"},
+        {"kqqrkn", 1, "Kh5 Qd5 Qe6 Ra3", "Kb1 Nh8", "Kh5 Qd5 Qe6 Rh7", "", 42 * 61 + 38,
+         "the pair compacted against the rook"},
+        {"kqrrkn", 1, "Kh5 Qa3 Rd5 Re6", "Kb1 Nh8", "Kh5 Qb3 Rd5 Re6", "", 1770,
+         "single above pair: the pair is the low digit"},
+        // The en-passant section of a piece and a pawn on both sides: the prefix, then the free piece.
+        {"kqpkrp", 0, "Kb1 Qa2 Pe5", "Kg8 Rh3 Pd5", "Kb1 Qb2 Pe5", "d6", 57 * 14, "the restricted queen's digit"},
+    };
+    for (const Case& c : cases) {
+        uint32_t first[16], second[16], moved[16];
+        FillMen(c.first, first);
+        FillMen(c.second, second);
+        FillMen(c.movedFirst, moved);
+        const IndexedTable& t = SixManTable(c.table);
+        const int32_t ep = *c.ep ? static_cast<int32_t>(SquareNamed(c.ep)) : 127;
+        const uint64_t before = t.side[c.side](first, second, ep, 0), after = t.side[c.side](moved, second, ep, 0);
+        ASSERT_NE(before, kNoTablebaseIndex) << c.table;
+        ASSERT_NE(after, kNoTablebaseIndex) << c.table;
+        EXPECT_EQ(static_cast<int64_t>(after - before), c.difference) << c.table << ": " << c.why;
+    }
+}
+
+// Input that no legal position has gets no index (random and garbage input of every side is
+// IndexFunctions.InputWithoutALegalPositionGetsNoIndex's).
+TEST_F(SixManIndex, InputWithoutALegalPositionGetsNoIndex) {
+    struct Case {
+        const char* table;
+        int32_t side;
+        const char *first, *second, *ep;
+        int32_t invert;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"kqrkqb", 0, "Kg3 Qb6 Rd5", "Kh3 Qa8 Be2", "", 0, "kings side by side"},
+        {"kqrkqb", 1, "Kg3 Qb6 Rd5", "Kg3 Qa8 Be2", "", 0, "kings on one square"},
+        {"kqrkqb", 0, "Kd4 Qf8 Rf8", "Kh8 Qg8 Bd8", "", 0, "two men on one square"},
+        {"kqrkqb", 0, "Kd4 Qg7 Re8", "Kh8 Qa8 Bd8", "", 0, "the queen touches the king"},
+        {"knnknn", 0, "Kd4 Nf7 Nb1", "Kh8 Na8 Nb8", "", 0, "a knight gives check"},
+        {"kqrkpp", 0, "Kd8 Qf8 Rb8", "Kh8 Pg7 Ph7", "", 0, "beyond the count: the queen checks along the rank"},
+        {"kqpkrp", 0, "Kb1 Qe7 Pc8", "Kg6 Rd2 Pf5", "", 0, "a pawn on the last rank"},
+        {"kqpkrp", 1, "Kb1 Qe7 Pc4", "Kg6 Rd2 Pf1", "", 0, "a pawn on the first rank"},
+        {"kqpkrp", 0, "Kb1 Qe7 Pc4", "Kg6 Rd2 Pf5", "", 2, "invert neither 0 nor 1"},
+        {"kppkpp", 0, "Kc1 Pf5 Pb2", "Ke7 Pg5 Pg6", "g6", 0, "a man on the square the pawn passed"},
+        {"kppkpp", 0, "Kc1 Pf5 Pb2", "Ke7 Pg5 Pa7", "h6", 0, "no pawn has just passed the square"},
+        {"kppkpp", 0, "Kc1 Pf4 Pb2", "Ke7 Pg5 Pa7", "g6", 0, "no pawn can take"},
+        {"kppkpp", 0, "Kc1 Pf5 Pb2", "Ke7 Pg5 Pa7", "g3", 0, "en-passant square on the wrong rank"},
+        {"kqrpkp", 0, "Kc1 Qa4 Rd7 Pe5", "Kg8 Pd5", "d6", 0, "the square the pawn left is taken"},
+        {"kqrpkp", 1, "Kf1 Qe3 Ra2 Pe4", "Kh5 Pd4", "e3", 0, "a man on the square the pawn passed"},
+        {"kqrpkp", 0, "Kc1 Qa4 Rh6 Pe5", "Kg8 Pb5", "d6", 0, "no pawn has just passed the square"},
+        {"kqrpkp", 1, "Kf1 Qb7 Ra2 Pe4", "Kh5 Pb4", "e3", 0, "no pawn can take"},
+        {"kqrbkq", 1, "Kh8 Qg8 Re8 Bd8", "Kd4 Qg7", "", 0, "the lone queen touches the king"},
+        {"kbnpkq", 0, "Kd8 Bg8 Ng8 Ph7", "Kh8 Qa1", "", 0, "two men on one square"},
+    };
+    for (const Case& c : cases) {
+        uint32_t first[16], second[16];
+        FillMen(c.first, first);
+        FillMen(c.second, second);
+        const int32_t ep = *c.ep ? static_cast<int32_t>(SquareNamed(c.ep)) : 127;
+        EXPECT_EQ(SixManTable(c.table).side[c.side](first, second, ep, c.invert), kNoTablebaseIndex)
+            << c.table << ": " << c.why;
+    }
 }
 
 }  // namespace

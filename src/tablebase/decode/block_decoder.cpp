@@ -88,6 +88,10 @@ DecodeResult DecodeBlockData(const CompressedTableState* table, BlockDecoderStat
     uint8_t* const output = decoder->output;
     const uint8_t* const input = decoder->input;
     const uint64_t inputBits = uint64_t(decoder->compressedLength) * 8;
+    // While the reader has loaded no byte past the block, it has taken none of the slack's bits
+    // (it holds at least 17 loaded bits it has not taken): the exact count is needed only then.
+    const uint8_t* const inputEnd = input + decoder->compressedLength;
+    auto pastBlock = [&](const BitReader& r) { return r.next > inputEnd && BitsTaken(r, input) > inputBits; };
     BitReader reader;
     const uint8_t* source = decoder->copySource;
     uint32_t copy = 0;
@@ -111,7 +115,7 @@ DecodeResult DecodeBlockData(const CompressedTableState* table, BlockDecoderStat
         if (copy == 0) {
             const uint32_t symbol = DecodeSymbol<kBlockFirstBits>(table->decodeTable, reader);
             if (symbol < 256) {
-                if (BitsTaken(reader, input) > inputBits) return broken(decodeBitsPastBlock);
+                if (pastBlock(reader)) return broken(decodeBitsPastBlock);
                 *write++ = uint8_t(symbol);
                 if (write >= limit) break;
                 continue;
@@ -125,7 +129,7 @@ DecodeResult DecodeBlockData(const CompressedTableState* table, BlockDecoderStat
                 const uint32_t extraBits = code - 14;
                 copy = (uint32_t(1) << extraBits) + TakeWideBits(reader, extraBits) + 14;
             }
-            if (BitsTaken(reader, input) > inputBits) return broken(decodeBitsPastBlock);
+            if (pastBlock(reader)) return broken(decodeBitsPastBlock);
             // The source must lie inside what this block has decoded so far.
             if (distance >= 0 || int64_t(write - output) + distance < 0) return broken(decodeMatchOutsideBlock);
             source = write + distance;

@@ -17,7 +17,7 @@ inline const uint32_t* SingleOffsets(bool pawns, uint32_t t) {
 // Offset of the restricted men at the king pair plus their combination; the digits are those
 // of the men in descending type.
 template <FamilyLayout L>
-uint64_t RestrictedIndex(uint32_t kingPair, const uint32_t* digit, const uint32_t* radix) {
+[[gnu::always_inline]] inline uint64_t RestrictedIndex(uint32_t kingPair, const uint32_t* digit, const uint32_t* radix) {
     constexpr uint32_t n = L.restrictedCount;
     constexpr uint32_t t0 = L.restricted[0].type, t1 = L.restricted[n > 1 ? 1 : 0].type,
                        t2 = L.restricted[n > 2 ? 2 : 0].type;
@@ -51,7 +51,7 @@ uint64_t RestrictedIndex(uint32_t kingPair, const uint32_t* digit, const uint32_
 // like group whose men are each compacted against the placed squares only; the digits go in
 // descending kind with the group in its kind's place.
 template <uint32_t N>
-uint64_t AppendFreePieces(uint64_t index, const ManRef (&pieces)[3], const uint32_t* square, PlacedSquares placed) {
+[[gnu::always_inline]] inline uint64_t AppendFreePieces(uint64_t index, const ManRef (&pieces)[3], const uint32_t* square, PlacedSquares placed) {
     uint32_t digit[3] = {};
     uint64_t radix[3] = {};
     for (uint32_t i = 0; i < N; ++i) {
@@ -108,11 +108,17 @@ uint64_t FamilyIndex(const uint32_t* first, const uint32_t* second, int32_t epSq
         const PawnlessFrame frame = MakePawnlessFrame(k1, k2);
         toFrame([&](uint32_t s) { return frame.Apply(s); });
     }
-    uint64_t occupied = (uint64_t{1} << k1) | (uint64_t{1} << k2);
-    for (uint32_t i = 0; i < R; ++i) occupied |= uint64_t{1} << rs[i];
-    for (uint32_t i = 0; i < F; ++i) occupied |= uint64_t{1} << fs[i];
-    for (uint32_t i = 0; i < W; ++i) occupied |= uint64_t{1} << ws[i];
-    if (std::popcount(occupied) != static_cast<int>(2 + R + F + W)) return kNoTablebaseIndex;
+    uint64_t occupied = 0, shared = 0;
+    const auto occupy = [&](uint32_t s) {
+        shared |= occupied & (uint64_t{1} << s);
+        occupied |= uint64_t{1} << s;
+    };
+    occupy(k1);
+    occupy(k2);
+    for (uint32_t i = 0; i < R; ++i) occupy(rs[i]);
+    for (uint32_t i = 0; i < F; ++i) occupy(fs[i]);
+    for (uint32_t i = 0; i < W; ++i) occupy(ws[i]);
+    if (shared != 0) return kNoTablebaseIndex;
 
     const KingPairTable& kingPairs = L.pawns ? kingPairPawn : kingPairPawnless;
     bool bad = false;

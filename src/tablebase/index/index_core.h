@@ -21,10 +21,11 @@
 //   6. En passant: EnPassantRankFits for the target, EnPassantCaptureCode for the capturing pawn.
 //   7. Mixed radix in uint64_t; return kNoTablebaseIndex when any flag was raised or the index is
 //      not below the side's position count (positions past it are never legal).
+// The 3- to 5-man tables follow one rule: FamilyIndex (family_index.h) over the layouts that
+// index_layout.h derives from each table's name; index_counts.h holds their position counts.
 #pragma once
 
 #include <array>
-#include <bit>
 #include <cstdint>
 
 #include "tablebase/index/index.h"
@@ -159,16 +160,20 @@ constexpr bool OnBoard(S... squares) {
 // No two men share a square (squares already known to be on the board).
 template <typename... S>
 constexpr bool DistinctSquares(S... squares) {
-    const uint64_t occupied = ((uint64_t{1} << squares) | ...);
-    return std::popcount(occupied) == static_cast<int>(sizeof...(squares));
+    uint64_t occupied = 0, shared = 0;
+    ((shared |= occupied & (uint64_t{1} << squares), occupied |= uint64_t{1} << squares), ...);
+    return shared == 0;
 }
 
 struct PawnlessFrame {
     uint32_t fold;
     bool mirror;
+    // diagonalMirror[s] formed in place and chosen without a branch: whether a position is
+    // mirrored follows no pattern a predictor could learn.
     uint32_t Apply(uint32_t s) const {
         s ^= fold;
-        return mirror ? diagonalMirror[s] : s;
+        const uint32_t mirrored = ((s & 7) << 3) | (s >> 3);
+        return s ^ ((s ^ mirrored) & (0u - static_cast<uint32_t>(mirror)));
     }
 };
 
@@ -176,7 +181,7 @@ struct PawnlessFrame {
 inline PawnlessFrame MakePawnlessFrame(uint32_t k1, uint32_t k2) {
     const uint32_t fold = pawnlessFoldMask[k1];
     const uint32_t f1 = k1 ^ fold, f2 = k2 ^ fold;
-    return {fold, !(inTriangle[f1] && (offDiagonal[f1] || rankNotAboveFile[f2]))};
+    return {fold, (inTriangle[f1] & (offDiagonal[f1] | rankNotAboveFile[f2])) == 0};
 }
 
 // The table frame of a pawn table: k1 onto files a-d, ranks turned when the first-named side is

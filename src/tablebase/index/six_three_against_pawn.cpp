@@ -1,6 +1,7 @@
 // Six-man tables of three men against a pawn (records 346-380). Where the three include a pawn,
-// both sides have an en-passant section behind their ordinary positions; it serves the positions in
-// which the side to move can take the pawn that has just moved two squares.
+// both sides have an en-passant section behind their ordinary positions for the positions in which
+// the side to move can take the pawn that has just moved two squares; an en-passant square that no
+// pawn can use there has no index.
 #include "tablebase/index/six_man.h"
 #include "tablebase/index/six_man_counts.h"
 
@@ -12,6 +13,11 @@ namespace {
 struct ThreePawnSquares {
     uint32_t k1, k2, men[3], z, e;
 };
+
+inline uint64_t Occupied(const ThreePawnSquares& s) {
+    return (uint64_t{1} << s.k1) | (uint64_t{1} << s.k2) | (uint64_t{1} << s.z) | (uint64_t{1} << s.men[0]) |
+           (uint64_t{1} << s.men[1]) | (uint64_t{1} << s.men[2]);
+}
 
 template <TableMaterial T, int32_t Side>
 bool LoadThreePawn(const uint32_t* first, const uint32_t* second, int32_t epSquare, int32_t invert,
@@ -28,7 +34,7 @@ bool LoadThreePawn(const uint32_t* first, const uint32_t* second, int32_t epSqua
     s.z = (Side == 1 ? squares.rest[0] : squares.men[0]) ^ m;
     s.k1 = first[15] ^ m;
     s.k2 = second[15] ^ m;
-    s.e = uint32_t(epSquare) <= 63 ? uint32_t(epSquare) ^ m : 64;
+    s.e = uint32_t(epSquare) ^ m;
     return true;
 }
 
@@ -46,21 +52,23 @@ uint64_t ThreeAgainstPawnSide1(const uint32_t* first, const uint32_t* second, in
     if (p == kNoKingPair) return kNoTablebaseIndex;
     bool bad = false;
     if constexpr (pawns > 0) {
-        // The lowest pawn that can take is the capturer.
-        int capturer = -1;
-        uint32_t code = 14;
-        if (EnPassantRankFits(true, e) && z + 8 == e)
-            for (int i = pawns - 1; i >= 0; --i) {
-                const uint32_t c = EnPassantCaptureCode(true, pawn[i], e);
-                if (c != 14) capturer = i, code = c;
+        if (epSquare != kNoEnPassant) {
+            // The lowest pawn that can take is the capturer.
+            int32_t capturer = -1;
+            uint32_t code = 14;
+            if (EnPassantRankFits(true, e) && z + 8 == e) {
+                for (int32_t i = pawns - 1; i >= 0; --i) {
+                    const uint32_t c = EnPassantCaptureCode(true, pawn[i], e);
+                    if (c != 14) capturer = i, code = c;
+                }
             }
-        if (capturer >= 0) {
+            if (capturer < 0 || ((Occupied(s) >> e | Occupied(s) >> (e + 8)) & 1)) return kNoTablebaseIndex;
             uint64_t section;
             if constexpr (pawns == 1) {
                 section = pairOffsetsPawn[T1][T2][p] + PairCombination<T1, T2>(k1, k2, s.men[0], s.men[1], bad);
             } else {
                 uint32_t rest[2] = {0, 0};
-                for (int i = 0, n = 0; i < pawns; ++i)
+                for (int32_t i = 0, n = 0; i < pawns; ++i)
                     if (i != capturer) rest[n++] = pawn[i] - 8 - Below(pawn[i], pawn[capturer], z, e, e + 8);
                 if constexpr (pawns == 2)
                     section = (singleOffsetsPawn[T1][p] + uint64_t{Restricted<T1>(k1, k2, s.men[0], bad).value}) * 44 +
@@ -74,7 +82,7 @@ uint64_t ThreeAgainstPawnSide1(const uint32_t* first, const uint32_t* second, in
     const uint64_t triple =
         tripleOffsetsPawn[T1][T2][T3][p] + TripleCombination<T1, T2, T3>(k1, k2, s.men[0], s.men[1], s.men[2], bad);
     uint32_t zBelow = 0;
-    for (int i = 0; i < pawns; ++i) zBelow += pawn[i] < z;
+    for (int32_t i = 0; i < pawns; ++i) zBelow += pawn[i] < z;
     return Checked(triple * zRadix + z - 8 - zBelow, bad, Count);
 }
 
@@ -106,7 +114,9 @@ uint64_t ThreeAgainstPawnSide2(const uint32_t* first, const uint32_t* second, in
     const uint32_t* pawn = s.men + pieces;
     const uint32_t* piece = s.men;
     // The radices of the pieces and of the pawns of the ordinary positions.
-    constexpr uint32_t pieceRadix = pieces == 3   ? (T1 != T2 && T2 != T3 ? 215940 : T1 == T3 ? 35990 : 107970)
+    constexpr uint32_t pieceRadix = pieces == 3   ? (T1 != T2 && T2 != T3 ? 215940
+                                                     : T1 == T3           ? 35990
+                                                                          : 107970)
                                     : pieces == 2 ? (T1 == T2 ? 1770 : 3540)
                                     : pieces == 1 ? 59
                                                   : 1;
@@ -114,17 +124,19 @@ uint64_t ThreeAgainstPawnSide2(const uint32_t* first, const uint32_t* second, in
     bool bad = false;
 
     if constexpr (pawns > 0) {
-        int moved = -1;
-        for (int i = 0; i < pawns; ++i)
-            if (pawn[i] == e + 8) moved = i;
-        const uint32_t code = EnPassantRankFits(false, e) ? EnPassantCaptureCode(false, z, e) : 14;
-        if (moved >= 0 && code != 14) {
+        if (epSquare != kNoEnPassant) {
+            // The pawn that moved stands in front of the square, the lone pawn beside it.
+            int32_t moved = -1;
+            for (int32_t i = 0; i < pawns; ++i)
+                if (pawn[i] == e + 8) moved = i;
+            const uint32_t code = EnPassantRankFits(false, e) ? EnPassantCaptureCode(false, z, e) : 14;
+            if (moved < 0 || code == 14 || ((Occupied(s) >> e | Occupied(s) >> (e - 8)) & 1)) return kNoTablebaseIndex;
             const int16_t pu = kingPairPawn[k2][k1];
             if (pu == kNoKingPair) return kNoTablebaseIndex;
             // The pieces count the two squares the pawn passed, z, every pawn and both kings below them.
             const auto below = [&](uint32_t x) {
                 uint32_t n = Below(x, e - 8, e, z, k2, k1);
-                for (int i = 0; i < pawns; ++i) n += pawn[i] < x;
+                for (int32_t i = 0; i < pawns; ++i) n += pawn[i] < x;
                 return n;
             };
             uint32_t pieceCode = 0, pieceCodeRadix = 1;
@@ -139,7 +151,7 @@ uint64_t ThreeAgainstPawnSide2(const uint32_t* first, const uint32_t* second, in
                 pieceCodeRadix = 57;
             }
             uint32_t rest[2] = {0, 0};
-            for (int i = 0, n = 0; i < pawns; ++i)
+            for (int32_t i = 0, n = 0; i < pawns; ++i)
                 if (i != moved) rest[n++] = pawn[i] - 8 - Below(pawn[i], e - 8, e, z, e + 8);
             const uint32_t restCode = pawns == 2 ? rest[0] : pawns == 3 ? uint32_t(LikePairCode(rest[0], rest[1])) : 0;
             const uint32_t restRadix = pawns == 2 ? 44 : pawns == 3 ? 946 : 1;
@@ -166,7 +178,7 @@ uint64_t ThreeAgainstPawnSide2(const uint32_t* first, const uint32_t* second, in
     // Pieces against the base: z, the three men's pawns and both kings.
     const auto below = [&](uint32_t x) {
         uint32_t n = Below(x, z, k2, k1);
-        for (int i = 0; i < pawns; ++i) n += pawn[i] < x;
+        for (int32_t i = 0; i < pawns; ++i) n += pawn[i] < x;
         return n;
     };
     uint32_t pieceCode = 0;
@@ -185,15 +197,13 @@ uint64_t ThreeAgainstPawnSide2(const uint32_t* first, const uint32_t* second, in
 }  // namespace
 }  // namespace six_man
 
-#define VANTOREL_DEFINE_THREE_PAWN(record, Name, name)                                                     \
-    uint64_t Index##Name##Side1(const uint32_t* first, const uint32_t* second, int32_t epSquare,           \
-                                int32_t invert) {                                                          \
-        return six_man::ThreeAgainstPawnSide1<ParseTableName(name), tbPositionCounts6[record][0]>(         \
-            first, second, epSquare, invert);                                                              \
-    }                                                                                                      \
-    uint64_t Index##Name##Side2(const uint32_t* first, const uint32_t* second, int32_t epSquare,           \
-                                int32_t invert) {                                                          \
-        return six_man::ThreeAgainstPawnSide2<ParseTableName(name), tbPositionCounts6[record][1]>(         \
-            first, second, epSquare, invert);                                                              \
+#define VANTOREL_DEFINE_THREE_PAWN(record, Name, name)                                                               \
+    uint64_t Index##Name##Side1(const uint32_t* first, const uint32_t* second, int32_t epSquare, int32_t invert) {   \
+        return six_man::ThreeAgainstPawnSide1<ParseTableName(name), tbPositionCounts6[record][0]>(first, second,     \
+                                                                                                  epSquare, invert); \
+    }                                                                                                                \
+    uint64_t Index##Name##Side2(const uint32_t* first, const uint32_t* second, int32_t epSquare, int32_t invert) {   \
+        return six_man::ThreeAgainstPawnSide2<ParseTableName(name), tbPositionCounts6[record][1]>(first, second,     \
+                                                                                                  epSquare, invert); \
     }
 VANTOREL_TB_TABLES_6_THREE_PAWN(VANTOREL_DEFINE_THREE_PAWN)
