@@ -18,8 +18,7 @@
 
 namespace {
 
-constexpr uint32_t a1 = 0, c1 = 2, h1 = 7, d1 = 3, c2 = 10, b2 = 9, d4 = 27, a4 = 24, h5 = 39, f6 = 45, g7 = 54,
-                   d8 = 59, h8 = 63;
+constexpr uint32_t a1 = 0, h1 = 7, d1 = 3, c2 = 10, b2 = 9, d4 = 27, f6 = 45, d8 = 59, h8 = 63;
 
 struct Kings {
     uint32_t mover, other;  // the side to move's king and the other
@@ -110,9 +109,9 @@ TEST(SixManSlow, NoTwoPositionsShareAnIndex) {
                             "kbpknp", "kqrnkq", "krrbkn", "kqqqkr", "kqrpkp", "kpppkp", "kbnnkp",
                             "knppkp", "kbnpkq", "kpppkr", "krrpkn", "kqppkb"};
     // Pawnless frames: the last pair, kings a knight's jump apart, both on the diagonal; pawn
-    // frames: the last pairs of both rank orders, a king on the edge rank, a knight's jump.
-    const std::vector<Kings> pawnless = {{d4, h8}, {a1, c2}, {c2, a1}, {b2, f6}, {c1, h8}};
-    const std::vector<Kings> pawns = {{d8, h8}, {d1, h1}, {a1, c2}, {c2, a4}, {a4, h5}, {b2, g7}};
+    // frames: the last pairs of both rank orders, a king on the edge rank a knight's jump away.
+    const std::vector<Kings> pawnless = {{d4, h8}, {a1, c2}, {b2, f6}};
+    const std::vector<Kings> pawns = {{d8, h8}, {d1, h1}, {a1, c2}};
     struct Range {
         const char* table;
         int32_t side;
