@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "shell/shell.h"
 #include "tablebase/compressed_support.h"
 #include "tablebase/tablebase.h"
@@ -142,7 +144,7 @@ int main(int argc, char** argv) {
     const Table* largest = &tables[0];
     for (const Table& t : tables)
         if (t.plain.size() > largest->plain.size()) largest = &t;
-    const fs::path root = fs::temp_directory_path() / "vantorel_tb_decode_bench";
+    const fs::path root = fs::temp_directory_path() / ("vantorel_tb_decode_bench_" + std::to_string(getpid()));
     fs::remove_all(root);
     fs::create_directories(root / "compressed");
     fs::create_directories(root / "plain");

@@ -172,6 +172,20 @@ int32_t* EnemyListOf(int32_t code, int32_t& length) {
 }
 
 template <int Us>
+inline bool EnemyPawnOrKnightAttacks(int32_t s) {
+    constexpr int Tm = Them<Us>;
+    using movegen::kPawnSourceSteps;
+    constexpr int8_t pawn = static_cast<int8_t>(-2 * Sign<Us>);
+    if (board[s + kPawnSourceSteps[Tm][0]] == pawn || board[s + kPawnSourceSteps[Tm][1]] == pawn) return true;
+    const int8_t* knightRow = attacks::kDelta.knight + 99 - s;
+    const int32_t* knights = KnightList<Tm>();
+    for (int32_t i = 0, n = KnightListLength<Tm>(); i < n; ++i) {
+        if (knightRow[knights[i]] != 0 && knights[i] != 0) return true;
+    }
+    return false;
+}
+
+template <int Us>
 bool QueenContact(int32_t target) {
     constexpr int Sg = Sign<Us>;
     constexpr int Tm = Them<Us>;
@@ -186,6 +200,9 @@ bool QueenContact(int32_t target) {
     }
     const int8_t v = board[target];
     if (v != 0 && !IsEnemy<Us>(v)) return false;
+    // An enemy pawn or knight on the target's attack squares keeps it attacked whatever the queen
+    // takes there and with the enemy king lifted, so the answer is false without playing it.
+    if (EnemyPawnOrKnightAttacks<Us>(target)) return false;
 
     // Play the queen on the board alone; slot 0 is cleared so the queen does not defend itself.
     board[target] = static_cast<int8_t>(6 * Sg);

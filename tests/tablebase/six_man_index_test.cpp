@@ -13,7 +13,6 @@
 
 namespace {
 
-
 class SixManIndex : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { BuildEnumerationTables(); }
@@ -54,6 +53,23 @@ const IndexCase kIndexCases[] = {
     {"kqrpkp", 0, "Kc1 Qa4 Rh6 Pe5", "Kg8 Pd5", "", 0, 1215764631},
     {"kqrpkp", 1, "Ke2 Qc6 Rh3 Pb4", "Kg7 Pd4", "", 0, 2533086312},
     {"kqrpkp", 1, "Kf1 Qb7 Ra2 Pe4", "Kh5 Pd4", "e3", 0, 13629181829},
+    // three men with a pawn against a piece: the family's largest index, the bishop to move
+    {"krnpkb", 1, "Kh8 Rf8 Ne8 Ph7", "Kd8 Bg8", "", 0, 18096479999},
+    {"kqrpkb", 1, "Kh8 Qf8 Re8 Ph7", "Kd8 Bg8", "", 0, 18096479999},
+    // Random positions numbered by a separate model of the scheme, one per layout of the free and
+    // restricted men, so a reordering of digits that still covers the range cannot pass.
+    {"krrkbn", 0, "Kd2 Rc8 Re2", "Kb7 Bf6 Ng1", "", 0, 1980604223},
+    {"krrkbn", 1, "Kc1 Rd5 Rc7", "Kf1 Bf8 Ng4", "", 0, 555216628},
+    {"krpkbn", 0, "Kf4 Rc1 Ph2", "Kg7 Bb2 Nc3", "", 0, 7796440493},
+    {"krpknp", 1, "Ka7 Re1 Pb4", "Kg3 Nh6 Pa4", "b3", 0, 12915941835},
+    {"kppkpp", 1, "Kd8 Pa4 Pc6", "Kb5 Pb4 Ph3", "a3", 0, 1889538757},  // h3 - 7 is a3, yet h3 cannot take
+    {"kqqrkb", 1, "Kc6 Qh1 Qh5 Rg5", "Kd3 Ba6", "", 0, 2613670880},
+    {"krbbkn", 1, "Kb1 Rg8 Ba6 Bc1", "Kf8 Nd7", "", 0, 899825423},
+    {"kqqrkp", 1, "Kf2 Qd7 Qf8 Rh1", "Kh8 Pa2", "", 0, 232549975},
+    {"kbppkp", 0, "Kh5 Bc8 Pc5 Pa5", "Kf8 Pb5", "b6", 0, 4938419818},  // both pawns beside b5
+    {"knnpkp", 1, "Kc2 Nd5 Nb1 Pd4", "Kh2 Pe4", "d3", 0, 6799257850},
+    {"kbnpkq", 1, "Kg1 Ba5 Nb8 Pd5", "Kb5 Qh7", "", 0, 9127003275},
+    {"knppkr", 1, "Ka1 Na2 Pc5 Pg3", "Kc4 Rc3", "", 0, 3088886211},
 };
 
 TEST_F(SixManIndex, WorkedAndLargestIndexes) {
@@ -82,7 +98,8 @@ TEST(SixManCounts, StatedCounts) {
         {"kqnpkr", {15239383701, 17957825280}}, {"kbnpkq", {16186823401, 17028023040}},
     };
     for (const Case& c : cases)
-        for (int side = 0; side < 2; ++side) EXPECT_EQ(SixManCount(SixManTable(c.table), side), c.count[side]) << c.table << side;
+        for (int side = 0; side < 2; ++side)
+            EXPECT_EQ(SixManCount(SixManTable(c.table), side), c.count[side]) << c.table << side;
 }
 
 // Every six-man record is probed through its two functions, with its counts; split sides fill
@@ -146,15 +163,13 @@ TEST(SixManCounts, ThreeAgainstOnePiece) {
         uint64_t count;
     };
     const Three threes[] = {
-        {"nnn", 795687393},   {"bnn", 2560971346},  {"bbn", 2654033462},  {"bbb", 885603570},
-        {"rnn", 2540315682},  {"rbb", 2728283251},  {"rrn", 2611650399},  {"rrb", 2706549480},
-        {"rrr", 864592254},   {"qnn", 2411545114},  {"qbb", 2588901061},  {"qrr", 2547484064},
-        {"qqn", 2350606433},  {"qqb", 2434987407},  {"qqr", 2415271436},  {"qqq", 736854363},
-        {"rbn", 5356454122},  {"qbn", 5083836303},  {"qrn", 5042765577},  {"qrb", 5224919581},
-        {"ppp", 1537640536},  {"npp", 6071020409},  {"nnp", 7677994559},  {"bpp", 6289527204},
-        {"bnp", 16186823401}, {"bbp", 8243187360},  {"rpp", 6239761412},  {"rnp", 16057066825},
-        {"rbp", 16637490240}, {"rrp", 8112305064},  {"qpp", 5920486098},  {"qnp", 15239383701},
-        {"qbp", 15787021288}, {"qrp", 15660230819}, {"qqp", 7297961576},
+        {"nnn", 795687393},  {"bnn", 2560971346},  {"bbn", 2654033462},  {"bbb", 885603570},   {"rnn", 2540315682},
+        {"rbb", 2728283251}, {"rrn", 2611650399},  {"rrb", 2706549480},  {"rrr", 864592254},   {"qnn", 2411545114},
+        {"qbb", 2588901061}, {"qrr", 2547484064},  {"qqn", 2350606433},  {"qqb", 2434987407},  {"qqr", 2415271436},
+        {"qqq", 736854363},  {"rbn", 5356454122},  {"qbn", 5083836303},  {"qrn", 5042765577},  {"qrb", 5224919581},
+        {"ppp", 1537640536}, {"npp", 6071020409},  {"nnp", 7677994559},  {"bpp", 6289527204},  {"bnp", 16186823401},
+        {"bbp", 8243187360}, {"rpp", 6239761412},  {"rnp", 16057066825}, {"rbp", 16637490240}, {"rrp", 8112305064},
+        {"qpp", 5920486098}, {"qnp", 15239383701}, {"qbp", 15787021288}, {"qrp", 15660230819}, {"qqp", 7297961576},
     };
     // The lone piece to move: n, b, r, q by the shape of the three men.
     struct Lone {
@@ -180,8 +195,13 @@ TEST(SixManCounts, ThreeAgainstOnePiece) {
             ++sides;
         }
         const bool pawn = men[2] == 'p', like = men[0] == men[1] || men[1] == men[2];
-        const char* shape = !pawn ? (men[0] == men[2] ? "triple" : like ? "pair" : "unlike")
-                            : men == "ppp" ? "ppp" : men[1] == 'p' ? "App" : men[0] == men[1] ? "AAp" : "ABp";
+        const char* shape = !pawn              ? (men[0] == men[2] ? "triple"
+                                                  : like           ? "pair"
+                                                                   : "unlike")
+                            : men == "ppp"     ? "ppp"
+                            : men[1] == 'p'    ? "App"
+                            : men[0] == men[1] ? "AAp"
+                                               : "ABp";
         const int lone = int(std::string("nbrq").find(name[5]));
         for (const Lone& l : lones) {
             if (std::string(shape) != l.shape) continue;
@@ -198,24 +218,36 @@ TEST_F(SixManIndex, FreeDigitsInTheirFamilysOrder) {
     struct Case {
         const char* table;
         int32_t side;
-        const char *first, *second, *movedFirst;
+        const char *first, *second, *movedFirst, *ep;
         int64_t difference;
         const char* why;
     };
     const Case cases[] = {
         // Free pieces of two against two: the lower kind is the high digit (59 per square).
-        {"kqrkqp", 1, "Kh1 Qe4 Rg2", "Kb8 Qa7 Pc6", "Kh1 Qe4 Rh2", 59, "the rook is the high digit"},
-        {"kqrkqp", 1, "Kh1 Qe4 Rg2", "Kb8 Qa7 Pc6", "Kh1 Qf4 Rg2", 1, "the queen is the low digit"},
+        {"kqrkqp", 1, "Kh1 Qe4 Rg2", "Kb8 Qa7 Pc6", "Kh1 Qe4 Rh2", "", 59, "the rook is the high digit"},
+        {"kqrkqp", 1, "Kh1 Qe4 Rg2", "Kb8 Qa7 Pc6", "Kh1 Qf4 Rg2", "", 1, "the queen is the low digit"},
         // Three against a pawn, lone pawn to move: a like pair above the single piece is placed
         // first, and the single piece is compacted against it.
-        {"kqqrkp", 1, "Kh1 Qd4 Qe4 Rc2", "Ka1 Pb6", "Kh1 Qd4 Qe4 Rh8", 50, "queens not compacted against the rook"},
+        {"kqqrkp", 1, "Kh1 Qd4 Qe4 Rc2", "Ka1 Pb6", "Kh1 Qd4 Qe4 Rh8", "", 50, "queens not compacted against the rook"},
+        {"kqrrkp", 1, "Kh1 Qa3 Rd5 Re6", "Ka1 Pb6", "Kh1 Qb3 Rd5 Re6", "", 1770,
+         "a single above the pair is the high digit"},
+        {"kqrrkp", 1, "Kh1 Qa3 Rd5 Re6", "Ka1 Pb6", "Kh1 Qa3 Rc5 Re6", "", -1, "the pair below the single"},
+        {"kqrbkp", 1, "Kh1 Qa3 Rd5 Be6", "Ka1 Pb6", "Kh1 Qb3 Rd5 Be6", "", 3540, "three unlike: the queen first"},
+        {"kqrbkp", 1, "Kh1 Qa3 Rd5 Be6", "Ka1 Pb6", "Kh1 Qa3 Re5 Be6", "", 59, "three unlike: the rook second"},
+        {"kqrbkp", 1, "Kh1 Qa3 Rd5 Be6", "Ka1 Pb6", "Kh1 Qa3 Rd5 Bf6", "", 1, "three unlike: the bishop last"},
         // Three men with a pawn against a piece: the lower piece is compacted against the higher.
-        {"kbnpkq", 1, "Kh1 Bd4 Ne4 Pa3", "Kb8 Qa6", "Kh1 Bf4 Ne4 Pa3", (2 * 59 + 1) * 48, "knight compacted against bishop"},
+        {"kbnpkq", 1, "Kh1 Bd4 Ne4 Pa3", "Kb8 Qa6", "Kh1 Bf4 Ne4 Pa3", "", (2 * 59 + 1) * 48,
+         "knight compacted against bishop"},
         // Three pieces against one, lone piece to move: the pair is compacted against the single.
-        {"kqqrkn", 1, "Kh5 Qd5 Qe6 Ra3", "Kb1 Nh8", "Kh5 Qd5 Qe6 Rb3", 1, "pair above single: the single is the low digit"},
-        {"kqqrkn", 1, "Kh5 Qd5 Qe6 Ra3", "Kb1 Nh8", "Kh5 Qc5 Qe6 Ra3", -61, "the pair above the single"},
-        {"kqqrkn", 1, "Kh5 Qd5 Qe6 Ra3", "Kb1 Nh8", "Kh5 Qd5 Qe6 Rh7", 42 * 61 + 38, "the pair compacted against the rook"},
-        {"kqrrkn", 1, "Kh5 Qa3 Rd5 Re6", "Kb1 Nh8", "Kh5 Qb3 Rd5 Re6", 1770, "single above pair: the pair is the low digit"},
+        {"kqqrkn", 1, "Kh5 Qd5 Qe6 Ra3", "Kb1 Nh8", "Kh5 Qd5 Qe6 Rb3", "", 1,
+         "pair above single: the single is the low digit"},
+        {"kqqrkn", 1, "Kh5 Qd5 Qe6 Ra3", "Kb1 Nh8", "Kh5 Qc5 Qe6 Ra3", "", -61, "the pair above the single"},
+        {"kqqrkn", 1, "Kh5 Qd5 Qe6 Ra3", "Kb1 Nh8", "Kh5 Qd5 Qe6 Rh7", "", 42 * 61 + 38,
+         "the pair compacted against the rook"},
+        {"kqrrkn", 1, "Kh5 Qa3 Rd5 Re6", "Kb1 Nh8", "Kh5 Qb3 Rd5 Re6", "", 1770,
+         "single above pair: the pair is the low digit"},
+        // The en-passant section of a piece and a pawn on both sides: the prefix, then the free piece.
+        {"kqpkrp", 0, "Kb1 Qa2 Pe5", "Kg8 Rh3 Pd5", "Kb1 Qb2 Pe5", "d6", 57 * 14, "the restricted queen's digit"},
     };
     for (const Case& c : cases) {
         uint32_t first[16], second[16], moved[16];
@@ -223,7 +255,8 @@ TEST_F(SixManIndex, FreeDigitsInTheirFamilysOrder) {
         FillMen(c.second, second);
         FillMen(c.movedFirst, moved);
         const IndexedTable& t = SixManTable(c.table);
-        const uint64_t before = t.side[c.side](first, second, 127, 0), after = t.side[c.side](moved, second, 127, 0);
+        const int32_t ep = *c.ep ? static_cast<int32_t>(SquareNamed(c.ep)) : 127;
+        const uint64_t before = t.side[c.side](first, second, ep, 0), after = t.side[c.side](moved, second, ep, 0);
         ASSERT_NE(before, kNoTablebaseIndex) << c.table;
         ASSERT_NE(after, kNoTablebaseIndex) << c.table;
         EXPECT_EQ(static_cast<int64_t>(after - before), c.difference) << c.table << ": " << c.why;

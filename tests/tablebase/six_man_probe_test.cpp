@@ -38,7 +38,8 @@ void MakeSide(const TablebaseRecord& r, const std::string& dirA, const std::stri
         std::vector<std::pair<uint64_t, uint8_t>> here;
         for (const auto& [at, byte] : planted)
             if (at / kPart == static_cast<uint64_t>(p)) here.push_back({at % kPart, byte});
-        const std::string name = std::string(r.name) + "." + static_cast<char>(p < 10 ? '0' + p : 'a' + p - 10) + ".nbw";
+        const std::string name =
+            std::string(r.name) + "." + static_cast<char>(p < 10 ? '0' + p : 'a' + p - 10) + ".nbw";
         tbtest::MakeFile((2 * p < parts ? dirA : dirB) + "/" + name, std::min(kPart, bytes - p * kPart), here);
     }
 }
@@ -69,7 +70,8 @@ TEST_F(SixManFiles, SeventeenPartsOverTwoDirectories) {
     UseCache(1048576);
     ASSERT_EQ(Register(dirA + ";" + dirB), 6);
     for (int32_t p = 0; p < 17; ++p) {
-        EXPECT_EQ(r.fileName[1][p], (p < 9 ? dirA : dirB) + "/kbnpkr." + static_cast<char>(p < 10 ? '0' + p : 'a' + p - 10) + ".nbb");
+        EXPECT_EQ(r.fileName[1][p],
+                  (p < 9 ? dirA : dirB) + "/kbnpkr." + static_cast<char>(p < 10 ? '0' + p : 'a' + p - 10) + ".nbb");
     }
     EXPECT_TRUE(r.fileName[1][17].empty());
     EXPECT_TRUE(r.fileName[0][0].empty());

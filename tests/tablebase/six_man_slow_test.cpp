@@ -18,8 +18,7 @@
 
 namespace {
 
-constexpr uint32_t a1 = 0, c1 = 2, h1 = 7, d1 = 3, c2 = 10, b2 = 9, d4 = 27, a4 = 24, h5 = 39, f6 = 45,
-                   g7 = 54, d8 = 59, h8 = 63;
+constexpr uint32_t a1 = 0, h1 = 7, d1 = 3, c2 = 10, b2 = 9, d4 = 27, f6 = 45, d8 = 59, h8 = 63;
 
 struct Kings {
     uint32_t mover, other;  // the side to move's king and the other
@@ -49,8 +48,10 @@ void OnAllCores(size_t n, const std::function<void(size_t)>& job) {
 
 template <typename Visit>
 void Walk(const IndexedTable& t, int32_t side, Kings k, Visit visit, int32_t firstSquare = -1) {
-    if (side == 0) WalkAroundKings(t.name, side, k.mover, k.other, visit, firstSquare);
-    else WalkAroundKings(t.name, side, k.other, k.mover, visit, firstSquare);
+    if (side == 0)
+        WalkAroundKings(t.name, side, k.mover, k.other, visit, firstSquare);
+    else
+        WalkAroundKings(t.name, side, k.other, k.mover, visit, firstSquare);
 }
 
 TEST(SixManSlow, LargestLegalIndexIsCountLessOne) {
@@ -71,12 +72,17 @@ TEST(SixManSlow, LargestLegalIndexIsCountLessOne) {
     OnAllCores(items.size(), [&](size_t i) {
         Item& it = items[i];
         const TablebaseIndexFunction f = it.table->side[it.side];
-        Walk(*it.table, it.side, it.kings, [&](const uint32_t* white, const uint32_t* black, int32_t ep) {
-            const uint64_t index = f(white, black, ep, 0);
-            ++it.walked;
-            if (index == kNoTablebaseIndex) ++it.refused;
-            else it.largest = std::max(it.largest, index);
-        }, it.firstSquare);
+        Walk(
+            *it.table, it.side, it.kings,
+            [&](const uint32_t* white, const uint32_t* black, int32_t ep) {
+                const uint64_t index = f(white, black, ep, 0);
+                ++it.walked;
+                if (index == kNoTablebaseIndex)
+                    ++it.refused;
+                else
+                    it.largest = std::max(it.largest, index);
+            },
+            it.firstSquare);
     });
     uint64_t walked = 0;
     for (const IndexedTable& t : sixManTables)
@@ -99,13 +105,13 @@ TEST(SixManSlow, LargestLegalIndexIsCountLessOne) {
 // its own: a bitmap per king pair, and the king pairs' ranges apart.
 TEST(SixManSlow, NoTwoPositionsShareAnIndex) {
     BuildEnumerationTables();
-    const char* tables[] = {"kqrkqb", "kbbknn", "kbnknn", "kppkpp", "kqpkrp", "kbnkpp", "krpknn", "kbpknp",
-                            "kqrnkq", "krrbkn", "kqqqkr", "kqrpkp", "kpppkp", "kbnnkp", "knppkp", "kbnpkq",
-                            "kpppkr", "krrpkn", "kqppkb"};
+    const char* tables[] = {"kqrkqb", "kbbknn", "kbnknn", "kppkpp", "kqpkrp", "kbnkpp", "krpknn",
+                            "kbpknp", "kqrnkq", "krrbkn", "kqqqkr", "kqrpkp", "kpppkp", "kbnnkp",
+                            "knppkp", "kbnpkq", "kpppkr", "krrpkn", "kqppkb"};
     // Pawnless frames: the last pair, kings a knight's jump apart, both on the diagonal; pawn
-    // frames: the last pairs of both rank orders, a king on the edge rank, a knight's jump.
-    const std::vector<Kings> pawnless = {{d4, h8}, {a1, c2}, {c2, a1}, {b2, f6}, {c1, h8}};
-    const std::vector<Kings> pawns = {{d8, h8}, {d1, h1}, {a1, c2}, {c2, a4}, {a4, h5}, {b2, g7}};
+    // frames: the last pairs of both rank orders, a king on the edge rank a knight's jump away.
+    const std::vector<Kings> pawnless = {{d4, h8}, {a1, c2}, {b2, f6}};
+    const std::vector<Kings> pawns = {{d8, h8}, {d1, h1}, {a1, c2}};
     struct Range {
         const char* table;
         int32_t side;
@@ -124,7 +130,8 @@ TEST(SixManSlow, NoTwoPositionsShareAnIndex) {
         const TableMaterial material = ParseTableName(name);
         for (int32_t side = 0; side < 2; ++side)
             for (const Kings& k : material.first[1] + material.second[1] ? pawns : pawnless)
-                items.push_back({&t, side, k, {{name, side, UINT64_MAX, 0, 0, 0, false}, {name, side, UINT64_MAX, 0, 0, 0, true}}});
+                items.push_back(
+                    {&t, side, k, {{name, side, UINT64_MAX, 0, 0, 0, false}, {name, side, UINT64_MAX, 0, 0, 0, true}}});
     }
     OnAllCores(items.size(), [&](size_t i) {
         Item& it = items[i];

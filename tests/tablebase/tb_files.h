@@ -16,9 +16,10 @@
 
 namespace tbtest {
 
-// A fresh empty folder for one test.
+// A fresh empty folder for one test; the process id keeps test runs of other builds apart.
 inline std::string FreshDir(const std::string& name) {
-    const std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / ("vantorel_tb_" + name);
+    const std::filesystem::path dir =
+        std::filesystem::path(testing::TempDir()) / ("vantorel_tb_" + name + "_" + std::to_string(getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     return dir.string();

@@ -8,7 +8,6 @@
 #pragma once
 
 #include <bit>
-#include <cstddef>
 #include <cstdint>
 
 #include "tablebase/index/index.h"
@@ -49,8 +48,10 @@ inline Digit Restricted(uint32_t km, uint32_t ko, uint32_t x, bool& bad) {
 template <uint32_t TA, uint32_t TB>
 inline uint64_t PairCombination(uint32_t km, uint32_t ko, uint32_t a, uint32_t b, bool& bad) {
     const Digit da = Restricted<TA>(km, ko, a, bad), db = Restricted<TB>(km, ko, b, bad);
-    if constexpr (TA == TB) return LikePairCode(da.value, db.value);
-    else return uint64_t{da.value} * db.radix + db.value;
+    if constexpr (TA == TB)
+        return LikePairCode(da.value, db.value);
+    else
+        return uint64_t{da.value} * db.radix + db.value;
 }
 
 // Three restricted men of types T1 >= T2 >= T3: a like pair is always the high-order part.
@@ -58,10 +59,14 @@ template <uint32_t T1, uint32_t T2, uint32_t T3>
 inline uint64_t TripleCombination(uint32_t km, uint32_t ko, uint32_t x1, uint32_t x2, uint32_t x3, bool& bad) {
     const Digit d1 = Restricted<T1>(km, ko, x1, bad), d2 = Restricted<T2>(km, ko, x2, bad),
                 d3 = Restricted<T3>(km, ko, x3, bad);
-    if constexpr (T1 == T2 && T2 == T3) return LikeTripleCode(d1.value, d2.value, d3.value);
-    else if constexpr (T1 == T2) return LikePairCode(d1.value, d2.value) * d3.radix + d3.value;
-    else if constexpr (T2 == T3) return LikePairCode(d2.value, d3.value) * d1.radix + d1.value;
-    else return (uint64_t{d1.value} * d2.radix + d2.value) * d3.radix + d3.value;
+    if constexpr (T1 == T2 && T2 == T3)
+        return LikeTripleCode(d1.value, d2.value, d3.value);
+    else if constexpr (T1 == T2)
+        return LikePairCode(d1.value, d2.value) * d3.radix + d3.value;
+    else if constexpr (T2 == T3)
+        return LikePairCode(d2.value, d3.value) * d1.radix + d1.value;
+    else
+        return (uint64_t{d1.value} * d2.radix + d2.value) * d3.radix + d3.value;
 }
 
 // The pawnless frame of the king of the side to move (squares[0]) against the other (squares[1]).
@@ -115,9 +120,11 @@ inline bool LoadSquares(const uint32_t* first, const uint32_t* second, SixSquare
 }
 
 // The squares of all six men, in the frame they were loaded or mapped in.
+template <FamilyLayout L>
 inline uint64_t Occupied(const SixSquares& s) {
     uint64_t occupied = (uint64_t{1} << s.km) | (uint64_t{1} << s.ko);
-    for (int32_t i = 0; i < 3; ++i) occupied |= (uint64_t{1} << s.men[i]) | (uint64_t{1} << s.rest[i]);
+    for (int32_t i = 0; i < L.restrictedCount; ++i) occupied |= uint64_t{1} << s.men[i];
+    for (int32_t i = 0; i < 4 - L.restrictedCount; ++i) occupied |= uint64_t{1} << s.rest[i];
     return occupied;
 }
 

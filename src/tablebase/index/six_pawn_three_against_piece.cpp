@@ -22,7 +22,8 @@ uint64_t PawnThreeAgainstPiece(const uint32_t* first, const uint32_t* second, in
     if constexpr (Side == 1) {
         constexpr uint32_t T1 = L.restricted[0].type, T2 = L.restricted[1].type, T3 = L.restricted[2].type;
         const uint32_t x1 = s.men[0] ^ m, x2 = s.men[1] ^ m, x3 = s.men[2] ^ m, y = s.rest[0] ^ m;
-        const uint64_t triple = tripleOffsetsPawn[T1][T2][T3][p] + TripleCombination<T1, T2, T3>(km, ko, x1, x2, x3, bad);
+        const uint64_t triple =
+            tripleOffsetsPawn[T1][T2][T3][p] + TripleCombination<T1, T2, T3>(km, ko, x1, x2, x3, bad);
         index = triple * 59 + y - Below(y, km, ko, x1, x2, x3);
     } else {
         constexpr uint32_t TL = L.restricted[0].type;
@@ -47,13 +48,13 @@ uint64_t PawnThreeAgainstPiece(const uint32_t* first, const uint32_t* second, in
 }  // namespace
 }  // namespace six_man
 
-#define VANTOREL_DEFINE_PAWN_THREE_PIECE(record, Name, name)                                               \
-    uint64_t Index##Name##Side1(const uint32_t* first, const uint32_t* second, int32_t, int32_t invert) {  \
-        return six_man::PawnThreeAgainstPiece<ParseTableName(name), 1, tbPositionCounts6[record][0]>(     \
-            first, second, invert);                                                                        \
-    }                                                                                                      \
-    uint64_t Index##Name##Side2(const uint32_t* first, const uint32_t* second, int32_t, int32_t invert) {  \
-        return six_man::PawnThreeAgainstPiece<ParseTableName(name), 2, tbPositionCounts6[record][1]>(     \
-            first, second, invert);                                                                        \
+#define VANTOREL_DEFINE_PAWN_THREE_PIECE(record, Name, name)                                                        \
+    uint64_t Index##Name##Side1(const uint32_t* first, const uint32_t* second, int32_t, int32_t invert) {           \
+        return six_man::PawnThreeAgainstPiece<ParseTableName(name), 1, tbPositionCounts6[record][0]>(first, second, \
+                                                                                                     invert);       \
+    }                                                                                                               \
+    uint64_t Index##Name##Side2(const uint32_t* first, const uint32_t* second, int32_t, int32_t invert) {           \
+        return six_man::PawnThreeAgainstPiece<ParseTableName(name), 2, tbPositionCounts6[record][1]>(first, second, \
+                                                                                                     invert);       \
     }
 VANTOREL_TB_TABLES_6_PAWN_THREE_PIECE(VANTOREL_DEFINE_PAWN_THREE_PIECE)

@@ -114,7 +114,9 @@ uint64_t ThreeAgainstPawnSide2(const uint32_t* first, const uint32_t* second, in
     const uint32_t* pawn = s.men + pieces;
     const uint32_t* piece = s.men;
     // The radices of the pieces and of the pawns of the ordinary positions.
-    constexpr uint32_t pieceRadix = pieces == 3   ? (T1 != T2 && T2 != T3 ? 215940 : T1 == T3 ? 35990 : 107970)
+    constexpr uint32_t pieceRadix = pieces == 3   ? (T1 != T2 && T2 != T3 ? 215940
+                                                     : T1 == T3           ? 35990
+                                                                          : 107970)
                                     : pieces == 2 ? (T1 == T2 ? 1770 : 3540)
                                     : pieces == 1 ? 59
                                                   : 1;
@@ -195,15 +197,13 @@ uint64_t ThreeAgainstPawnSide2(const uint32_t* first, const uint32_t* second, in
 }  // namespace
 }  // namespace six_man
 
-#define VANTOREL_DEFINE_THREE_PAWN(record, Name, name)                                                     \
-    uint64_t Index##Name##Side1(const uint32_t* first, const uint32_t* second, int32_t epSquare,           \
-                                int32_t invert) {                                                          \
-        return six_man::ThreeAgainstPawnSide1<ParseTableName(name), tbPositionCounts6[record][0]>(         \
-            first, second, epSquare, invert);                                                              \
-    }                                                                                                      \
-    uint64_t Index##Name##Side2(const uint32_t* first, const uint32_t* second, int32_t epSquare,           \
-                                int32_t invert) {                                                          \
-        return six_man::ThreeAgainstPawnSide2<ParseTableName(name), tbPositionCounts6[record][1]>(         \
-            first, second, epSquare, invert);                                                              \
+#define VANTOREL_DEFINE_THREE_PAWN(record, Name, name)                                                               \
+    uint64_t Index##Name##Side1(const uint32_t* first, const uint32_t* second, int32_t epSquare, int32_t invert) {   \
+        return six_man::ThreeAgainstPawnSide1<ParseTableName(name), tbPositionCounts6[record][0]>(first, second,     \
+                                                                                                  epSquare, invert); \
+    }                                                                                                                \
+    uint64_t Index##Name##Side2(const uint32_t* first, const uint32_t* second, int32_t epSquare, int32_t invert) {   \
+        return six_man::ThreeAgainstPawnSide2<ParseTableName(name), tbPositionCounts6[record][1]>(first, second,     \
+                                                                                                  epSquare, invert); \
     }
 VANTOREL_TB_TABLES_6_THREE_PAWN(VANTOREL_DEFINE_THREE_PAWN)

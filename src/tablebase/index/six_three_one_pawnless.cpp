@@ -24,7 +24,8 @@ uint64_t ThreeOnePawnless(const uint32_t* first, const uint32_t* second) {
     if constexpr (Side == 1) {
         constexpr uint32_t T1 = L.restricted[0].type, T2 = L.restricted[1].type, T3 = L.restricted[2].type;
         const uint32_t u = sq[2], v = sq[3], w = sq[4], y = sq[5];
-        const uint64_t triple = tripleOffsetsPawnless[T1][T2][T3][p] + TripleCombination<T1, T2, T3>(km, ko, u, v, w, bad);
+        const uint64_t triple =
+            tripleOffsetsPawnless[T1][T2][T3][p] + TripleCombination<T1, T2, T3>(km, ko, u, v, w, bad);
         index = triple * 59 + y - Below(y, km, ko, u, v, w);
     } else {
         constexpr uint32_t TL = L.restricted[0].type;
@@ -36,18 +37,19 @@ uint64_t ThreeOnePawnless(const uint32_t* first, const uint32_t* second) {
                            w1 = w - Below(w, y, km, ko, u, v);
             index = single * 215940 + (u1 * 60 + v1) * 59 + w1;
         } else if constexpr (K1 == K3) {
-            index = single * 35990 + LikeTripleCode(u - Below(u, y, km, ko), v - Below(v, y, km, ko),
-                                                    w - Below(w, y, km, ko));
+            index = single * 35990 +
+                    LikeTripleCode(u - Below(u, y, km, ko), v - Below(v, y, km, ko), w - Below(w, y, km, ko));
         } else {
             // The single piece is compacted against the base only, the pair against it as well;
             // which of the two is the high digit follows their kinds.
             constexpr bool pairAbove = K1 == K2;
             const uint32_t single1 = pairAbove ? w : u, lo = pairAbove ? u : v, hi = pairAbove ? v : w;
             const uint32_t s1 = single1 - Below(single1, y, km, ko);
-            const uint64_t pair =
-                LikePairCode(lo - Below(lo, y, km, ko, single1), hi - Below(hi, y, km, ko, single1));
-            if constexpr (pairAbove) index = (single * 1770 + pair) * 61 + s1;
-            else index = (single * 61 + s1) * 1770 + pair;
+            const uint64_t pair = LikePairCode(lo - Below(lo, y, km, ko, single1), hi - Below(hi, y, km, ko, single1));
+            if constexpr (pairAbove)
+                index = (single * 1770 + pair) * 61 + s1;
+            else
+                index = (single * 61 + s1) * 1770 + pair;
         }
     }
     return Checked(index, bad, Count);
@@ -56,11 +58,11 @@ uint64_t ThreeOnePawnless(const uint32_t* first, const uint32_t* second) {
 }  // namespace
 }  // namespace six_man
 
-#define VANTOREL_DEFINE_THREE_ONE_PAWNLESS(record, Name, name)                                          \
-    uint64_t Index##Name##Side1(const uint32_t* first, const uint32_t* second, int32_t, int32_t) {     \
+#define VANTOREL_DEFINE_THREE_ONE_PAWNLESS(record, Name, name)                                                  \
+    uint64_t Index##Name##Side1(const uint32_t* first, const uint32_t* second, int32_t, int32_t) {              \
         return six_man::ThreeOnePawnless<ParseTableName(name), 1, tbPositionCounts6[record][0]>(first, second); \
-    }                                                                                                   \
-    uint64_t Index##Name##Side2(const uint32_t* first, const uint32_t* second, int32_t, int32_t) {     \
+    }                                                                                                           \
+    uint64_t Index##Name##Side2(const uint32_t* first, const uint32_t* second, int32_t, int32_t) {              \
         return six_man::ThreeOnePawnless<ParseTableName(name), 2, tbPositionCounts6[record][1]>(first, second); \
     }
 VANTOREL_TB_TABLES_6_THREE_ONE_PAWNLESS(VANTOREL_DEFINE_THREE_ONE_PAWNLESS)

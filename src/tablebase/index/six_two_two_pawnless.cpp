@@ -32,11 +32,11 @@ uint64_t TwoTwoPawnless(const uint32_t* first, const uint32_t* second) {
 }  // namespace
 }  // namespace six_man
 
-#define VANTOREL_DEFINE_TWO_TWO_PAWNLESS(record, Name, name)                                           \
-    uint64_t Index##Name##Side1(const uint32_t* first, const uint32_t* second, int32_t, int32_t) {    \
+#define VANTOREL_DEFINE_TWO_TWO_PAWNLESS(record, Name, name)                                                  \
+    uint64_t Index##Name##Side1(const uint32_t* first, const uint32_t* second, int32_t, int32_t) {            \
         return six_man::TwoTwoPawnless<ParseTableName(name), 1, tbPositionCounts6[record][0]>(first, second); \
-    }                                                                                                  \
-    uint64_t Index##Name##Side2(const uint32_t* first, const uint32_t* second, int32_t, int32_t) {    \
+    }                                                                                                         \
+    uint64_t Index##Name##Side2(const uint32_t* first, const uint32_t* second, int32_t, int32_t) {            \
         return six_man::TwoTwoPawnless<ParseTableName(name), 2, tbPositionCounts6[record][1]>(first, second); \
     }
 VANTOREL_TB_TABLES_6_TWO_TWO_PAWNLESS(VANTOREL_DEFINE_TWO_TWO_PAWNLESS)

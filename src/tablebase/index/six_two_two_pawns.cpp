@@ -28,13 +28,14 @@ template <TableMaterial T, int32_t Side>
 uint64_t TwoTwoEnPassant(const SixSquares& s, uint32_t e, bool& bad) {
     using S = TwoTwoShape<T, Side>;
     constexpr bool moverIsFirst = Side == 1;
-    const uint32_t ahead = moverIsFirst ? e + 8 : e - 8, behind = moverIsFirst ? e - 8 : e + 8;
+    // The pawn that moved two squares left start and landed on the far side of e.
+    const uint32_t start = moverIsFirst ? e + 8 : e - 8, landed = moverIsFirst ? e - 8 : e + 8;
     if (!EnPassantRankFits(moverIsFirst, e)) return kNoTablebaseIndex;
     // The pawn that moved; with two free pawns, the one of slot 1 when it stands there.
     uint32_t moved = s.rest[1], y = s.rest[0];
     if constexpr (S::freePawns == 2)
-        if (s.rest[1] != behind) moved = s.rest[0], y = s.rest[1];
-    if (moved != behind) return kNoTablebaseIndex;
+        if (s.rest[1] != landed) moved = s.rest[0], y = s.rest[1];
+    if (moved != landed) return kNoTablebaseIndex;
     // The capturing pawn; of two that can, the lower.
     uint32_t a = s.men[1], x = s.men[0];
     if constexpr (S::restrictedPawns == 2) {
@@ -45,7 +46,7 @@ uint64_t TwoTwoEnPassant(const SixSquares& s, uint32_t e, bool& bad) {
     }
     const uint32_t code = EnPassantCaptureCode(moverIsFirst, a, e);
     if (code == 14) return kNoTablebaseIndex;
-    if (((Occupied(s) >> e) | (Occupied(s) >> ahead)) & 1) return kNoTablebaseIndex;
+    if (((Occupied<S::L>(s) >> e) | (Occupied<S::L>(s) >> start)) & 1) return kNoTablebaseIndex;
     const int16_t p = kingPairPawn[s.km][s.ko];
     if (p == kNoKingPair) return kNoTablebaseIndex;
     uint64_t prefix;
@@ -53,16 +54,16 @@ uint64_t TwoTwoEnPassant(const SixSquares& s, uint32_t e, bool& bad) {
     constexpr bool xPawn = S::restrictedPawns == 2;
     if constexpr (xPawn) {
         prefix = uint32_t(p);
-        xDigit = x - 8 - Below(x, e, ahead, a, moved);
+        xDigit = x - 8 - Below(x, e, start, a, moved);
         xRadix = 44;
     } else {
         prefix = singleOffsetsPawn[S::TA][p] + uint64_t{Restricted<S::TA>(s.km, s.ko, x, bad).value};
     }
     if constexpr (S::freePawns == 2) {
-        yDigit = y - 8 - Below(y, e, ahead, a, moved) - (xPawn && x < y);
+        yDigit = y - 8 - Below(y, e, start, a, moved) - (xPawn && x < y);
         yRadix = xPawn ? 43 : 44;
     } else {
-        yDigit = y - Below(y, e, ahead, s.km, s.ko, a, x, moved);
+        yDigit = y - Below(y, e, start, s.km, s.ko, a, x, moved);
         yRadix = 57;
     }
     const uint64_t base = uint64_t{pairTotalPawn[S::TA][S::TB]} * (S::pawnRadix * S::pieceRadix);
@@ -99,13 +100,14 @@ uint64_t TwoTwoPawns(const uint32_t* first, const uint32_t* second, int32_t epSq
     const uint32_t rp0 = S::restrictedPawns == 2 ? men[0] : 64, rp1 = S::restrictedPawns >= 1 ? men[1] : 64;
     uint32_t pawnCode = 0, pieceCode = 0;
     if constexpr (S::freePawns == 2)
-        pawnCode = uint32_t(LikePairCode(rest[0] - 8 - Below(rest[0], rp0, rp1), rest[1] - 8 - Below(rest[1], rp0, rp1)));
+        pawnCode =
+            uint32_t(LikePairCode(rest[0] - 8 - Below(rest[0], rp0, rp1), rest[1] - 8 - Below(rest[1], rp0, rp1)));
     if constexpr (S::freePawns == 1) pawnCode = rest[1] - 8 - Below(rest[1], rp0, rp1);
     if constexpr (S::freePieces == 1) {
         pieceCode = rest[0] - Below(rest[0], km, ko, men[0], men[1], rest[1]);
     } else if constexpr (S::freeLikePieces) {
-        pieceCode = uint32_t(
-            LikePairCode(rest[0] - Below(rest[0], km, ko, men[0], men[1]), rest[1] - Below(rest[1], km, ko, men[0], men[1])));
+        pieceCode = uint32_t(LikePairCode(rest[0] - Below(rest[0], km, ko, men[0], men[1]),
+                                          rest[1] - Below(rest[1], km, ko, men[0], men[1])));
     } else if constexpr (S::freePieces == 2) {
         // The lower kind is the high digit here, and the higher one is compacted against it.
         const uint32_t c = rest[1], d = rest[0];
@@ -119,22 +121,23 @@ uint64_t TwoTwoPawns(const uint32_t* first, const uint32_t* second, int32_t epSq
 template <TableMaterial T, int32_t Side, uint64_t Count>
 uint64_t TwoTwoPawnsSide(const uint32_t* first, const uint32_t* second, int32_t epSquare, int32_t invert) {
     constexpr bool symmetric = SameMen(T);
-    if constexpr (Side == 2 && symmetric) return TwoTwoPawns<T, 1, Count>(second, first, epSquare, invert ? 0 : 1);
-    else return TwoTwoPawns<T, Side, Count>(first, second, epSquare, invert);
+    if constexpr (Side == 2 && symmetric)
+        return TwoTwoPawns<T, 1, Count>(second, first, epSquare,
+                                        static_cast<uint32_t>(invert) > 1 ? invert : 1 - invert);
+    else
+        return TwoTwoPawns<T, Side, Count>(first, second, epSquare, invert);
 }
 
 }  // namespace
 }  // namespace six_man
 
-#define VANTOREL_DEFINE_TWO_TWO_PAWNS(record, Name, name)                                                   \
-    uint64_t Index##Name##Side1(const uint32_t* first, const uint32_t* second, int32_t epSquare,           \
-                                int32_t invert) {                                                          \
-        return six_man::TwoTwoPawnsSide<ParseTableName(name), 1, tbPositionCounts6[record][0]>(            \
-            first, second, epSquare, invert);                                                              \
-    }                                                                                                      \
-    uint64_t Index##Name##Side2(const uint32_t* first, const uint32_t* second, int32_t epSquare,           \
-                                int32_t invert) {                                                          \
-        return six_man::TwoTwoPawnsSide<ParseTableName(name), 2, tbPositionCounts6[record][1]>(            \
-            first, second, epSquare, invert);                                                              \
+#define VANTOREL_DEFINE_TWO_TWO_PAWNS(record, Name, name)                                                          \
+    uint64_t Index##Name##Side1(const uint32_t* first, const uint32_t* second, int32_t epSquare, int32_t invert) { \
+        return six_man::TwoTwoPawnsSide<ParseTableName(name), 1, tbPositionCounts6[record][0]>(first, second,      \
+                                                                                               epSquare, invert);  \
+    }                                                                                                              \
+    uint64_t Index##Name##Side2(const uint32_t* first, const uint32_t* second, int32_t epSquare, int32_t invert) { \
+        return six_man::TwoTwoPawnsSide<ParseTableName(name), 2, tbPositionCounts6[record][1]>(first, second,      \
+                                                                                               epSquare, invert);  \
     }
 VANTOREL_TB_TABLES_6_TWO_TWO_PAWNS(VANTOREL_DEFINE_TWO_TWO_PAWNS)
