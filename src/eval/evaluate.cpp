@@ -143,6 +143,36 @@ struct PieceAccumulators {
     int32_t kingAttackers[3], kingAttackWeight[3];  // attackers of side i's king
 };
 
+// Each side's pawns as rank bits per file (bit r - 1 for rank r), and all their ranks together:
+// the shelter, storm and seventh-rank terms read these instead of walking the board.
+struct PawnRanks {
+    uint8_t byFile[3][10];
+    uint8_t ranks[3];
+};
+
+constexpr uint8_t RankBit(int32_t rank) { return static_cast<uint8_t>(1u << (rank - 1)); }
+
+// 0 for the border squares, so that a vacated slot (square 0) adds nothing.
+constexpr std::array<uint8_t, 100> kSquareRankBit = [] {
+    std::array<uint8_t, 100> t{};
+    for (int32_t r = 1; r <= 8; ++r)
+        for (int32_t f = 1; f <= 8; ++f) t[10 * r + f] = RankBit(r);
+    return t;
+}();
+
+template <int Us>
+void AddPawnRanks(PawnRanks& p) {
+    const int32_t* list = PawnList<Us>();
+    uint8_t all = 0;
+    for (int32_t i = 0, n = PawnListLength<Us>(); i < n; ++i) {
+        const int32_t s = list[i];
+        const uint8_t bit = kSquareRankBit[s];
+        p.byFile[Us][fileOf[s]] |= bit;
+        all |= bit;
+    }
+    p.ranks[Us] = all;
+}
+
 inline void AddTo(int16_t& score, int32_t value) { score = static_cast<int16_t>(score + value); }
 
 // Empty squares crossed before the first non-empty one, plus the table value of that square.
@@ -189,14 +219,9 @@ inline void CountAttacker(PieceAccumulators& a, int32_t weight) {
 
 // True when an enemy pawn stands on the side's seventh rank or the enemy king on its eighth.
 template <int Us>
-bool SeventhRankTarget() {
-    constexpr int8_t kEnemyPawn = static_cast<int8_t>(-2 * Sign<Us>);
+bool SeventhRankTarget(const PawnRanks& p) {
     if (RelativeRank<Us>(rankOf[KingSquare<Them<Us>>()]) == 8) return true;
-    const int32_t first = 10 * RelativeRank<Us>(7) + 1;
-    for (int32_t t = first; t < first + 8; ++t) {
-        if (board[t] == kEnemyPawn) return true;
-    }
-    return false;
+    return (p.ranks[Them<Us>] & RankBit(RelativeRank<Us>(7))) != 0;
 }
 
 template <int Us>
@@ -274,7 +299,7 @@ void ScoreBishops(PieceAccumulators& a) {
 }
 
 template <int Us>
-void ScoreRooks(PieceAccumulators& a) {
+void ScoreRooks(PieceAccumulators& a, const PawnRanks& p) {
     const int16_t* mobility = Us == 1 ? side1RookMobility : side2RookMobility;
     const int32_t king = KingSquare<Them<Us>>();
     const int32_t ownKing = KingSquare<Us>();
@@ -301,7 +326,7 @@ void ScoreRooks(PieceAccumulators& a) {
             AddTo(a.rookOpening[Us], -50);
             AddTo(a.rookEndgame[Us], -50);
         }
-        if (RelativeRank<Us>(rankOf[s]) == 7 && SeventhRankTarget<Us>()) {
+        if (RelativeRank<Us>(rankOf[s]) == 7 && SeventhRankTarget<Us>(p)) {
             AddTo(a.rookOpening[Us], 20);
             AddTo(a.rookEndgame[Us], 40);
         }
@@ -334,7 +359,7 @@ void ScoreRooks(PieceAccumulators& a) {
 }
 
 template <int Us>
-void ScoreQueens(PieceAccumulators& a) {
+void ScoreQueens(PieceAccumulators& a, const PawnRanks& p) {
     const int32_t king = KingSquare<Them<Us>>();
     const int32_t* list = QueenList<Us>();
     const int32_t length = QueenListLength<Us>();
@@ -345,7 +370,7 @@ void ScoreQueens(PieceAccumulators& a) {
         const int32_t t = 10 - std::abs(rankOf[s] - rankOf[king]) - std::abs(fileOf[s] - fileOf[king]);
         AddTo(a.queenOpening[Us], t);
         AddTo(a.queenEndgame[Us], t);
-        if (RelativeRank<Us>(rankOf[s]) == 7 && SeventhRankTarget<Us>()) {
+        if (RelativeRank<Us>(rankOf[s]) == 7 && SeventhRankTarget<Us>(p)) {
             AddTo(a.queenOpening[Us], 10);
             AddTo(a.queenEndgame[Us], 20);
         }
@@ -361,70 +386,88 @@ void ScoreQueens(PieceAccumulators& a) {
 
 // Shelter of a file: 36 - (8 - r)^2 for the first own pawn found from the relative second rank
 // up, 36 without one.
+// Both by the rank bits of one file, from side Us's view.
 template <int Us>
-int32_t ShelterOfFile(int32_t file) {
-    constexpr int8_t kOwnPawn = static_cast<int8_t>(2 * Sign<Us>);
-    for (int32_t r = 2; r <= 7; ++r) {
-        if (board[10 * RelativeRank<Us>(r) + file] == kOwnPawn) return 36 - (8 - r) * (8 - r);
+constexpr std::array<uint8_t, 256> kShelterByRanks = [] {
+    std::array<uint8_t, 256> t{};
+    for (int32_t m = 0; m < 256; ++m) {
+        int32_t v = 36;
+        for (int32_t r = 7; r >= 2; --r) {
+            if ((m & RankBit(RelativeRank<Us>(r))) != 0) v = 36 - (8 - r) * (8 - r);
+        }
+        t[m] = static_cast<uint8_t>(v);
     }
-    return 36;
-}
+    return t;
+}();
 
 // Enemy pawns on the relative third, fourth and fifth ranks of a file.
 template <int Us>
-int32_t StormOfFile(int32_t file) {
-    constexpr int8_t kEnemyPawn = static_cast<int8_t>(-2 * Sign<Us>);
-    int32_t storm = 0;
-    if (board[10 * RelativeRank<Us>(3) + file] == kEnemyPawn) storm += 30;
-    if (board[10 * RelativeRank<Us>(4) + file] == kEnemyPawn) storm += 20;
-    if (board[10 * RelativeRank<Us>(5) + file] == kEnemyPawn) storm += 10;
-    return storm;
+constexpr std::array<uint8_t, 256> kStormByRanks = [] {
+    std::array<uint8_t, 256> t{};
+    for (int32_t m = 0; m < 256; ++m) {
+        int32_t v = 0;
+        if ((m & RankBit(RelativeRank<Us>(3))) != 0) v += 30;
+        if ((m & RankBit(RelativeRank<Us>(4))) != 0) v += 20;
+        if ((m & RankBit(RelativeRank<Us>(5))) != 0) v += 10;
+        t[m] = static_cast<uint8_t>(v);
+    }
+    return t;
+}();
+
+template <int Us>
+int32_t ShelterOfFile(const PawnRanks& p, int32_t file) {
+    return kShelterByRanks<Us>[p.byFile[Us][file]];
+}
+
+template <int Us>
+int32_t StormOfFile(const PawnRanks& p, int32_t file) {
+    return kStormByRanks<Us>[p.byFile[Them<Us>][file]];
 }
 
 // Shelter of the three files around `file` with the middle one doubled; 0 counts as 11.
 template <int Us>
-int32_t ShelterAround(int32_t file) {
-    int32_t total = 2 * ShelterOfFile<Us>(file);
-    if (file > 1) total += ShelterOfFile<Us>(file - 1);
-    if (file < 8) total += ShelterOfFile<Us>(file + 1);
+int32_t ShelterAround(const PawnRanks& p, int32_t file) {
+    int32_t total = 2 * ShelterOfFile<Us>(p, file);
+    if (file > 1) total += ShelterOfFile<Us>(p, file - 1);
+    if (file < 8) total += ShelterOfFile<Us>(p, file + 1);
     return total == 0 ? 11 : total;
 }
 
 template <int Us>
-int32_t StormAround(int32_t file) {
-    int32_t total = StormOfFile<Us>(file);
-    if (file > 1) total += StormOfFile<Us>(file - 1);
-    if (file < 8) total += StormOfFile<Us>(file + 1);
+int32_t StormAround(const PawnRanks& p, int32_t file) {
+    int32_t total = StormOfFile<Us>(p, file);
+    if (file > 1) total += StormOfFile<Us>(p, file - 1);
+    if (file < 8) total += StormOfFile<Us>(p, file + 1);
     return total;
 }
 
 template <int Us>
-void ScoreKing(PieceAccumulators& a) {
+void ScoreKing(PieceAccumulators& a, const PawnRanks& p) {
     const int32_t k = KingSquare<Us>();
     const int32_t kf = fileOf[k];
     const bool kingSideOpen = KingSideCastleCount<Us>() == 0;
     const bool queenSideOpen = QueenSideCastleCount<Us>() == 0;
 
-    const int32_t shelter = ShelterAround<Us>(kf);
+    const int32_t shelter = ShelterAround<Us>(p, kf);
     int32_t bestShelter = shelter;
     if (kingSideOpen) {
-        const int32_t castled = ShelterAround<Us>(7);
+        const int32_t castled = ShelterAround<Us>(p, 7);
         if (castled < bestShelter) bestShelter = castled;
     }
     if (queenSideOpen) {
-        const int32_t castled = ShelterAround<Us>(3);
+        const int32_t castled = ShelterAround<Us>(p, 3);
         if (castled < bestShelter) bestShelter = castled;
     }
     a.kingOpening[Us] = static_cast<int16_t>(-((shelter + bestShelter) / 2));
 
-    const int32_t storm = StormAround<Us>(kf);
+    const int32_t storm = StormAround<Us>(p, kf);
     int32_t bestStorm = storm;
     if (kingSideOpen) {
-        const int32_t castled = StormAround<Us>(7);
+        const int32_t castled = StormAround<Us>(p, 7);
         if (castled < bestStorm) bestStorm = castled;
     }
     if (queenSideOpen) {
-        const int32_t castled = StormAround<Us>(3);
+        const int32_t castled = StormAround<Us>(p, 3);
         if (castled < bestStorm) bestStorm = castled;
     }
 
@@ -492,16 +535,19 @@ void EvaluatePosition() {
     EvaluatePawnStructure();
 
     PieceAccumulators a{};
+    PawnRanks pawns{};
+    AddPawnRanks<1>(pawns);
+    AddPawnRanks<2>(pawns);
     ScoreKnights<1>(a);
     ScoreBishops<1>(a);
-    ScoreRooks<1>(a);
-    ScoreQueens<1>(a);
+    ScoreRooks<1>(a, pawns);
+    ScoreQueens<1>(a, pawns);
     ScoreKnights<2>(a);
     ScoreBishops<2>(a);
-    ScoreRooks<2>(a);
-    ScoreQueens<2>(a);
-    ScoreKing<1>(a);
-    ScoreKing<2>(a);
+    ScoreRooks<2>(a, pawns);
+    ScoreQueens<2>(a, pawns);
+    ScoreKing<1>(a, pawns);
+    ScoreKing<2>(a, pawns);
 
     int32_t p = 256 - 10 * (a.knights[1] + a.bishops[1] + a.knights[2] + a.bishops[2] + 2 * (a.rooks[1] + a.rooks[2]) +
                             4 * (a.queens[1] + a.queens[2])) -
