@@ -67,8 +67,10 @@ inline void PushEntry(int32_t score, int32_t from, int32_t to, uint8_t flags, in
     e.score = score;
 }
 
+// Kept out of line: the generators walk many rays per capture found, and one copy of the
+// exchange score instead of one per ray keeps them small enough for the instruction cache.
 template <int Us>
-inline void PushCapture(int32_t from, int32_t to, uint8_t flags, int32_t mover) {
+[[gnu::noinline]] void PushCapture(int32_t from, int32_t to, uint8_t flags, int32_t mover) {
     PushEntry(ExchangeScore<Us>(from, to, flags), from, to, flags, mover, -1);
 }
 

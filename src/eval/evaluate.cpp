@@ -263,9 +263,35 @@ constexpr int32_t kTrappedBishop[6][2] = {{71, 62}, {82, 73}, {78, 67}, {87, 76}
 // Blocked bishops: the bishop's square, the own pawn in front and the square beyond it.
 constexpr int32_t kBlockedBishop[2][3] = {{13, 24, 34}, {16, 25, 35}};
 
+// Squares where a bishop of side Us can be trapped or blocked; elsewhere neither test can match.
+template <int Us>
+constexpr std::array<bool, 100> kTrapOrBlockSquare = [] {
+    std::array<bool, 100> t{};
+    for (const auto& trap : kTrappedBishop) t[OwnSquare<Us>(trap[0])] = true;
+    for (const auto& block : kBlockedBishop) t[OwnSquare<Us>(block[0])] = true;
+    return t;
+}();
+
+template <int Us>
+void ScoreTrappedOrBlocked(PieceAccumulators& a, int32_t s) {
+    constexpr int8_t kOwnPawn = static_cast<int8_t>(2 * Sign<Us>);
+    for (const auto& trap : kTrappedBishop) {
+        if (s == OwnSquare<Us>(trap[0]) && board[OwnSquare<Us>(trap[1])] == -kOwnPawn) {
+            AddTo(a.bishopOpening[Us], -100);
+            AddTo(a.bishopEndgame[Us], -100);
+        }
+    }
+    for (const auto& block : kBlockedBishop) {
+        if (s == OwnSquare<Us>(block[0]) && board[OwnSquare<Us>(block[1])] == kOwnPawn &&
+            board[OwnSquare<Us>(block[2])] != 0) {
+            AddTo(a.bishopOpening[Us], -50);
+            AddTo(a.bishopEndgame[Us], -50);
+        }
+    }
+}
+
 template <int Us>
 void ScoreBishops(PieceAccumulators& a) {
-    constexpr int8_t kOwnPawn = static_cast<int8_t>(2 * Sign<Us>);
     const int16_t* mobility = Us == 1 ? side1BishopMobility : side2BishopMobility;
     const int32_t king = KingSquare<Them<Us>>();
     const int32_t* list = BishopList<Us>();
@@ -279,19 +305,7 @@ void ScoreBishops(PieceAccumulators& a) {
         if (s >= 21) m += RayMobility(s, -9, mobility) + RayMobility(s, -11, mobility);
         AddTo(a.bishopOpening[Us], 5 * m);
         AddTo(a.bishopEndgame[Us], 5 * m);
-        for (const auto& trap : kTrappedBishop) {
-            if (s == OwnSquare<Us>(trap[0]) && board[OwnSquare<Us>(trap[1])] == -kOwnPawn) {
-                AddTo(a.bishopOpening[Us], -100);
-                AddTo(a.bishopEndgame[Us], -100);
-            }
-        }
-        for (const auto& block : kBlockedBishop) {
-            if (s == OwnSquare<Us>(block[0]) && board[OwnSquare<Us>(block[1])] == kOwnPawn &&
-                board[OwnSquare<Us>(block[2])] != 0) {
-                AddTo(a.bishopOpening[Us], -50);
-                AddTo(a.bishopEndgame[Us], -50);
-            }
-        }
+        if (kTrapOrBlockSquare<Us>[s]) ScoreTrappedOrBlocked<Us>(a, s);
         AddTo(a.bishopOpening[Us], bishopSquareOpening[TableIndex<Us>(s)]);
         AddTo(a.bishopEndgame[Us], bishopSquareEndgame[TableIndex<Us>(s)]);
         if (WithinDistance(king, s, 2) || DiagonalWalksReachKing(s, king)) CountAttacker<Us>(a, 1);
@@ -485,7 +499,8 @@ void SendValue(const char* name, int32_t value) {
     SendLine(std::string("info string ") + name + " = " + IntToString(value));
 }
 
-void SendBreakdown(const PieceAccumulators& a) {
+// Only the test commands print it: kept out of the evaluation's hot code.
+[[gnu::cold, gnu::noinline]] void SendBreakdown(const PieceAccumulators& a) {
     SendValue("side1PawnScoreOpening", side1PawnScoreOpening);
     SendValue("side1PawnScoreEndgame", side1PawnScoreEndgame);
     SendValue("side2PawnScoreOpening", side2PawnScoreOpening);
