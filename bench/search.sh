@@ -6,21 +6,24 @@
 # the run: a change meant only to be faster must not change one node.
 #
 # Each engine runs pinned to a core of its own and the two take turns position by position, so a
-# machine whose speed drifts slows both alike.
+# machine whose speed drifts slows both alike; each search is repeated and its fastest run kept,
+# which filters out a busy machine.
 #
-# Usage: bench/search.sh [depth] [engine] [opponent]; VANTOREL_BENCH_CORES="a b" picks the cores.
+# Usage: bench/search.sh [depth] [engine] [opponent] [runs]; VANTOREL_BENCH_CORES="a b" picks the
+# cores.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 depth=${1:-9}
 engine=${2:-build/vantorel}
 opponent=${3:-/usr/games/glaurung}
+runs=${4:-3}
 cores=${VANTOREL_BENCH_CORES:-"$(($(nproc) - 1)) $(($(nproc) - 2))"}
 
-python3 - "$depth" "$engine" "$opponent" $cores <<'PY'
+python3 - "$depth" "$engine" "$opponent" "$runs" $cores <<'PY'
 import shutil, subprocess, sys, time
 
-depth, engine, opponent = int(sys.argv[1]), sys.argv[2], sys.argv[3]
-cores = sys.argv[4:6]
+depth, engine, opponent, runs = int(sys.argv[1]), sys.argv[2], sys.argv[3], int(sys.argv[4])
+cores = sys.argv[5:7]
 SIGNATURE_DEPTH, SIGNATURE = 9, 10523532
 
 POSITIONS = [
@@ -104,8 +107,13 @@ ours = Engine(engine, [], cores[0] if cores else None)
 theirs = Engine(opponent, [("Threads", 1), ("OwnBook", "false")], cores[1] if len(cores) > 1 else None)
 totals = {"vantorel": [0, 0.0], "glaurung": [0, 0.0]}
 for position in POSITIONS:
-    for name, e in (("vantorel", ours), ("glaurung", theirs)):
-        nodes, wall, best = e.search(position, depth)
+    fastest = {}
+    for _ in range(runs):
+        for name, e in (("vantorel", ours), ("glaurung", theirs)):
+            nodes, wall, best = e.search(position, depth)
+            if name not in fastest or wall < fastest[name][1]:
+                fastest[name] = (nodes, wall)
+    for name, (nodes, wall) in fastest.items():
         totals[name][0] += nodes
         totals[name][1] += wall
 ours.quit()

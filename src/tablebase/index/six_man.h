@@ -8,7 +8,6 @@
 #pragma once
 
 #include <bit>
-#include <cstddef>
 #include <cstdint>
 
 #include "tablebase/index/index.h"
