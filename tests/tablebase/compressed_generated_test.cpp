@@ -29,9 +29,10 @@ std::vector<uint8_t> ReadBytes(const fs::path& path) {
     return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-// The generator's folder under the build folder, filled once per generator build.
-std::string Generated(const std::vector<std::string>& tables, const std::string& name) {
-    const std::string dir = std::string(VANTOREL_TB_GENERATED) + "/" + name;
+// All 3- and 4-man tables, generated once per generator build into a folder of their own (the
+// tests' fixture generates only the tables the probe tests need, into VANTOREL_TB_DIR).
+std::string GenerateAll(const std::vector<std::string>& tables) {
+    const std::string dir = std::string(VANTOREL_TB_GENERATED) + "/3-4";
     std::string command = std::string(VANTOREL_TBGEN) + " --if-stale " + dir;
     for (const std::string& t : tables) command += " " + t;
     command += " 2> /dev/null";
@@ -45,7 +46,7 @@ int32_t RecordOf(const std::string& name) {
     return 0;
 }
 
-class GeneratedTables : public TablebaseState {
+class CompressedGeneratedTables : public TablebaseState {
 protected:
     void SetUp() override {
         TablebaseState::SetUp();
@@ -53,11 +54,12 @@ protected:
     }
 
     // Every side file of the folder compressed by the tool into `to` as NAME.EXT.emd.
-    static std::vector<fs::path> CompressAll(const std::string& from, const std::string& to) {
+    static std::vector<fs::path> CompressAll(const std::string& from, const std::string& to, size_t mostMen) {
         std::vector<fs::path> sides;
         for (const fs::directory_entry& entry : fs::directory_iterator(from)) {
             const std::string extension = entry.path().extension().string();
-            if (extension == ".nbw" || extension == ".nbb") sides.push_back(entry.path());
+            const bool table = extension == ".nbw" || extension == ".nbb";
+            if (table && entry.path().stem().string().size() <= mostMen) sides.push_back(entry.path());
         }
         std::sort(sides.begin(), sides.end());
         for (const fs::path& side : sides) {
@@ -108,13 +110,16 @@ protected:
         return scores;
     }
 
-    static void Check(const std::vector<std::string>& tables, const std::string& name) {
-        const std::string plain = Generated(tables, name);
+    // The sides of tables of at most `mostMen` men in the folder.
+    static void Check(const std::string& generated, const std::string& name, size_t mostMen) {
+        ASSERT_TRUE(fs::exists(generated + "/generated.txt")) << "no tables in " << generated;
         const std::string compressed = tbtest::FreshDir("generated_" + name);
-        const std::vector<fs::path> sides = CompressAll(plain, compressed);
+        const std::vector<fs::path> sides = CompressAll(generated, compressed, mostMen);
         ASSERT_FALSE(sides.empty());
         ExpectDecodedEqual(sides, compressed);
 
+        const std::string plain = tbtest::FreshDir("generated_plain_" + name);
+        for (const fs::path& side : sides) fs::copy_file(side, plain + "/" + side.filename().string());
         ASSERT_GT(Register(plain), 0);
         const std::vector<int32_t> plainValues = AllValues(sides);
         const std::vector<int32_t> plainScores = ProbeScores();
@@ -138,21 +143,23 @@ protected:
         ASSERT_GT(Register(mixed), 0);
         EXPECT_TRUE(AllValues(sides) == plainValues) << "mixed";
         EXPECT_EQ(ProbeScores(), plainScores) << "mixed";
+        fs::remove_all(plain);
         fs::remove_all(compressed);
         fs::remove_all(mixed);
     }
 };
 
-TEST_F(GeneratedTables, ThreeManTablesCompressed) {
+// The 3-man tables of the tests' fixture (which also holds kqkr, kbnk, krkp and kpkp).
+TEST_F(CompressedGeneratedTables, ThreeManTablesCompressed) {
     board_test::InitTablesOnce();
-    Check(std::vector<std::string>(std::begin(kThreeMen), std::end(kThreeMen)), "3");
+    Check(VANTOREL_TB_DIR, "fixture", 3);
 }
 
-TEST_F(GeneratedTables, ThreeAndFourManTablesCompressedSlow) {
+TEST_F(CompressedGeneratedTables, EveryThreeAndFourManTableCompressedSlow) {
     board_test::InitTablesOnce();
     std::vector<std::string> tables(std::begin(kThreeMen), std::end(kThreeMen));
     tables.insert(tables.end(), std::begin(kFourMen), std::end(kFourMen));
-    Check(tables, "3-4");
+    Check(GenerateAll(tables), "all", 4);
 }
 
 }  // namespace
