@@ -7,7 +7,8 @@
 #
 # Each engine runs pinned to a core of its own and the two take turns position by position, so a
 # machine whose speed drifts slows both alike; each search is repeated and its fastest run kept,
-# which filters out a busy machine.
+# and a search's time is the processor time its engine used (where /proc tells it), so other
+# work sharing the core is not counted.
 #
 # Usage: bench/search.sh [depth] [engine] [opponent] [runs]; VANTOREL_BENCH_CORES="a b" picks the
 # cores.
@@ -20,7 +21,7 @@ runs=${4:-3}
 cores=${VANTOREL_BENCH_CORES:-"$(($(nproc) - 1)) $(($(nproc) - 2))"}
 
 python3 - "$depth" "$engine" "$opponent" "$runs" $cores <<'PY'
-import shutil, subprocess, sys, time
+import os, shutil, subprocess, sys, time
 
 depth, engine, opponent, runs = int(sys.argv[1]), sys.argv[2], sys.argv[3], int(sys.argv[4])
 cores = sys.argv[5:7]
@@ -75,15 +76,24 @@ class Engine:
             if line.startswith(prefix):
                 return lines
 
+    def clock(self):
+        # Processor seconds of the engine process (user and system), else the wall clock.
+        try:
+            with open(f"/proc/{self.p.pid}/stat") as f:
+                fields = f.read().rsplit(")", 1)[1].split()
+            return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+        except (OSError, ValueError, IndexError):
+            return time.monotonic()
+
     def search(self, position, depth):
         self.send("ucinewgame")
         self.send("position " + position)
         self.send("isready")
         self.wait("readyok")
-        start = time.monotonic()
+        start = self.clock()
         self.send(f"go depth {depth}")
         lines = self.wait("bestmove")
-        wall = time.monotonic() - start
+        wall = self.clock() - start
         nodes = 0
         for line in lines:
             words = line.split()

@@ -44,3 +44,7 @@ bool FileSize64(std::FILE* file, uint64_t* size);
 // Writes the whole text to standard output in one write where the system allows, so a line never
 // mixes with other output; a closed pipe (EPIPE, with SIGPIPE ignored) only loses the text.
 void WriteStandardOutput(const std::string& text);
+
+// Asks for huge pages for a large buffer not touched yet (fewer address-translation misses on
+// random reads); a no-op where the system does not offer them.
+void AdviseHugePages(void* buffer, uint64_t bytes);

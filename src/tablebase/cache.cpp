@@ -189,6 +189,7 @@ bool InitTablebaseCache() {
         return false;
     }
     tbCacheEntryCount = entries;
+    AdviseHugePages(tbCacheBuffer, tbCacheSize);
     ResetTablebaseCache();
     return true;
 }

@@ -146,6 +146,24 @@ TEST_F(GeneratedTables, MatesCountFromTheRootInBothColourings) {
     }
 }
 
+// Longest wins with the stronger side to move, as published for these endings: a check of the
+// generator that does not rest on the engine's own rules.
+TEST_F(GeneratedTables, LongestWinsAreTheKnownOnes) {
+    const std::pair<const char*, int32_t> longest[] = {
+        {"kqk", 10}, {"krk", 16}, {"kpk", 28}, {"kbnk", 33}, {"kqkr", 35}, {"kqkp", 28},
+    };
+    for (const auto& [name, moves] : longest) {
+        std::FILE* file = std::fopen((kTables + "/" + name + ".nbw").c_str(), "rb");
+        ASSERT_NE(file, nullptr) << name;
+        int32_t most = 0;
+        for (int c = std::fgetc(file); c != EOF; c = std::fgetc(file)) {
+            if (c > 0 && c < 127) most = std::max(most, 127 - c);
+        }
+        std::fclose(file);
+        EXPECT_EQ(most, moves) << name;
+    }
+}
+
 // The score text of a root position from the tables, as the search reports it.
 std::string ExpectedScore(const std::string& fen) {
     board_test::SetFen(fen);

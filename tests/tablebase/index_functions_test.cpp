@@ -66,6 +66,20 @@ const WorkedPosition kWorked[] = {
     {"kpppk", 1, "Kc3 Pe5 Pa2 Pf4", "Kg7", "", 8879063},
     {"kpppk", 2, "Kc3 Pe5 Pa2 Pf4", "Kg7", "", 5312696},
     {"kqrpk", 2, "Kc3 Qe5 Ra7 Pf4", "Kg7", "", 56435571},
+    // Random positions numbered by a separate model of the scheme, one per layout of the free and
+    // restricted men, so a reordering of digits that still covers the range cannot pass.
+    {"kbkn", 2, "Kb6 Be6", "Kh4 Nf8", "", 678042},
+    {"knpk", 2, "Kc7 Na5 Pd7", "Ke8", "", 527689},
+    {"kqbkr", 1, "Ka7 Qb2 Be2", "Kh3 Rh5", "", 17216516},
+    {"kqbkr", 2, "Ka2 Qg4 Bb7", "Ka7 Rh1", "", 7923247},
+    {"kbnkp", 2, "Ke1 Bd3 Nb2", "Ka5 Pb3", "", 121498388},
+    {"krpkn", 2, "Kd5 Rd1 Pf7", "Kd8 Ng6", "", 292253949},
+    {"kppkb", 2, "Kf1 Pb3 Ph7", "Kd1 Ba3", "", 11843962},
+    {"kbpkp", 2, "Kb8 Be1 Pg4", "Ka1 Pf4", "g3", 230335570},
+    {"kppkp", 1, "Kd3 Pb5 Ph4", "Kg2 Pa5", "a6", 83498964},  // h4 + 9 is a6, yet h4 cannot take
+    {"kbbnk", 2, "Ke3 Bf8 Bd5 Nf6", "Kg4", "", 35093198},
+    {"krnnk", 2, "Kh5 Ra3 Na4 Nb6", "Kb4", "", 38920497},
+    {"knnpk", 2, "Kh3 Nf3 Ng8 Pb7", "Ke8", "", 18156932},
 };
 
 std::string Reversed(const std::string& men) {

@@ -56,6 +56,20 @@ const IndexCase kIndexCases[] = {
     // three men with a pawn against a piece: the family's largest index, the bishop to move
     {"krnpkb", 1, "Kh8 Rf8 Ne8 Ph7", "Kd8 Bg8", "", 0, 18096479999},
     {"kqrpkb", 1, "Kh8 Qf8 Re8 Ph7", "Kd8 Bg8", "", 0, 18096479999},
+    // Random positions numbered by a separate model of the scheme, one per layout of the free and
+    // restricted men, so a reordering of digits that still covers the range cannot pass.
+    {"krrkbn", 0, "Kd2 Rc8 Re2", "Kb7 Bf6 Ng1", "", 0, 1980604223},
+    {"krrkbn", 1, "Kc1 Rd5 Rc7", "Kf1 Bf8 Ng4", "", 0, 555216628},
+    {"krpkbn", 0, "Kf4 Rc1 Ph2", "Kg7 Bb2 Nc3", "", 0, 7796440493},
+    {"krpknp", 1, "Ka7 Re1 Pb4", "Kg3 Nh6 Pa4", "b3", 0, 12915941835},
+    {"kppkpp", 1, "Kd8 Pa4 Pc6", "Kb5 Pb4 Ph3", "a3", 0, 1889538757},  // h3 - 7 is a3, yet h3 cannot take
+    {"kqqrkb", 1, "Kc6 Qh1 Qh5 Rg5", "Kd3 Ba6", "", 0, 2613670880},
+    {"krbbkn", 1, "Kb1 Rg8 Ba6 Bc1", "Kf8 Nd7", "", 0, 899825423},
+    {"kqqrkp", 1, "Kf2 Qd7 Qf8 Rh1", "Kh8 Pa2", "", 0, 232549975},
+    {"kbppkp", 0, "Kh5 Bc8 Pc5 Pa5", "Kf8 Pb5", "b6", 0, 4938419818},  // both pawns beside b5
+    {"knnpkp", 1, "Kc2 Nd5 Nb1 Pd4", "Kh2 Pe4", "d3", 0, 6799257850},
+    {"kbnpkq", 1, "Kg1 Ba5 Nb8 Pd5", "Kb5 Qh7", "", 0, 9127003275},
+    {"knppkr", 1, "Ka1 Na2 Pc5 Pg3", "Kc4 Rc3", "", 0, 3088886211},
 };
 
 TEST_F(SixManIndex, WorkedAndLargestIndexes) {
