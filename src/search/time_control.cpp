@@ -27,8 +27,10 @@ bool IsTimeUp(float factor) {
     const int32_t elapsed = static_cast<int32_t>(SearchClock() - searchStartTick);
     const int32_t timeLeft = sideToMove == 1 ? side1TimeLeft : side2TimeLeft;
     // A huge tree must not lose on time: whatever the depth, the clock's last moments stay unused.
-    if (activeSearchMode == kSearchModeClock && static_cast<int64_t>(elapsed) >= static_cast<int64_t>(timeLeft) - kClockMarginMs)
+    if (activeSearchMode == kSearchModeClock &&
+        static_cast<int64_t>(elapsed) >= static_cast<int64_t>(timeLeft) - kClockMarginMs) {
         return true;
+    }
 
     // With a clock, the depths up to minTimeStopDepth always complete.
     if (iterationDepth < minTimeStopDepth) return false;
