@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <iterator>
 #include <random>
 
 #include "tablebase/compressed_support.h"
@@ -259,6 +260,51 @@ TEST_F(CompressedTables, RandomlyDamagedFilesAreProbedOrRefused) {
     }
     EXPECT_GT(registered, 100);
     EXPECT_EQ(refusedShown, 6);
+}
+
+}  // namespace
+
+namespace {
+
+// The command-line compressor: its switches reach the file it writes.
+TEST(CompressorTool, SwitchesReachTheFile) {
+    const std::string dir = tbtest::FreshDir("tool");
+    const std::vector<uint8_t> plain = TableLikeBytes(30 * 8192, 13);
+    WriteBytes(dir + "/kqk.nbw", plain);
+    struct Case {
+        const char* switches;
+        uint32_t blockCount, lastBlockSize, blockSize;
+        DecodeResult open;
+    };
+    const Case cases[] = {
+        {"", 30, 8192, 8192, 0},
+        {"--length 140000 --store 8-15", 18, 140000 - 17 * 8192, 8192, 0},
+        {"--block-bits 12 --long-codes", 60, 4096, 4096, 0},
+        {"--fault flip-byte-68", 0, 0, 0, 190214},
+        {"--cut 80", 0, 0, 0, 188674},
+    };
+    for (const Case& c : cases) {
+        const std::string command = std::string(VANTOREL_TBCOMPRESS) + " " + c.switches + " " + dir + "/kqk.nbw " + dir +
+                                    "/kqk.nbw.emd > /dev/null";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        std::ifstream in(dir + "/kqk.nbw.emd", std::ios::binary);
+        const std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        OpenedTable table;
+        OpenFromBytes(file, table);
+        ASSERT_EQ(table.result, c.open) << c.switches;
+        if (c.open != 0) continue;
+        EXPECT_EQ(table.state->blockCount, c.blockCount) << c.switches;
+        EXPECT_EQ(table.state->lastBlockSize, c.lastBlockSize) << c.switches;
+        EXPECT_EQ(table.state->blockSize, c.blockSize) << c.switches;
+        MemoryStream stream(file);
+        std::vector<uint8_t> decoded;
+        ASSERT_EQ(DecodeWholeFile(table.state, stream.get(), decoded), 0u) << c.switches;
+        EXPECT_TRUE(std::equal(decoded.begin(), decoded.end(), plain.begin())) << c.switches;
+        if (std::string(c.switches).find("--store 8-15") != std::string::npos) {
+            EXPECT_EQ(GetBlockOffset(table.state, 16) - GetBlockOffset(table.state, 8), 65536u);
+        }
+    }
+    EXPECT_NE(std::system((std::string(VANTOREL_TBCOMPRESS) + " --fault nonsense a b 2> /dev/null").c_str()), 0);
 }
 
 }  // namespace

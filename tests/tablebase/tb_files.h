@@ -16,12 +16,30 @@
 
 namespace tbtest {
 
+// Folders of FreshDir, removed when the process that made them ends (not a death test's child,
+// whose exit would take them from under the test going on in the parent).
+class FreshDirs {
+public:
+    ~FreshDirs() {
+        if (getpid() != owner_) return;
+        std::error_code ignored;
+        for (const std::filesystem::path& dir : dirs_) std::filesystem::remove_all(dir, ignored);
+    }
+    void Add(const std::filesystem::path& dir) { dirs_.push_back(dir); }
+
+private:
+    pid_t owner_ = getpid();
+    std::vector<std::filesystem::path> dirs_;
+};
+inline FreshDirs freshDirs;
+
 // A fresh empty folder for one test; the process id keeps test runs of other builds apart.
 inline std::string FreshDir(const std::string& name) {
     const std::filesystem::path dir =
         std::filesystem::path(testing::TempDir()) / ("vantorel_tb_" + name + "_" + std::to_string(getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
+    freshDirs.Add(dir);
     return dir.string();
 }
 

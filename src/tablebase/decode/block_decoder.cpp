@@ -143,7 +143,7 @@ DecodeResult DecodeBlockData(const CompressedTableState* table, BlockDecoderStat
             }
         }
         uint32_t now = copy;
-        if (copy > 16 && write + copy > limit) now = uint32_t(limit - write);
+        if (copy > 16 && copy > uint32_t(limit - write)) now = uint32_t(limit - write);
         CopyMatch(write, source, now);
         write += now;
         source += now;
