@@ -25,9 +25,10 @@ inline void SlideCapture(int32_t s, int32_t slot) {
     if (IsEnemy<Us>(board[t])) PushCapture<Us>(s, t, kFlagCapture, slot);
 }
 
-// A queen takes along the bishop's rays and then the rook's, each in this order.
+// A queen takes along the bishop's rays and then the rook's, each in this order. Out of line, so
+// that the queen shares the bishop's and the rook's code.
 template <int Us>
-inline void DiagonalCaptures(int32_t s, int32_t slot) {
+[[gnu::noinline]] void DiagonalCaptures(int32_t s, int32_t slot) {
     SlideCapture<Us, 9>(s, slot);
     SlideCapture<Us, 11>(s, slot);
     SlideCapture<Us, -9>(s, slot);
@@ -35,7 +36,7 @@ inline void DiagonalCaptures(int32_t s, int32_t slot) {
 }
 
 template <int Us>
-inline void StraightCaptures(int32_t s, int32_t slot) {
+[[gnu::noinline]] void StraightCaptures(int32_t s, int32_t slot) {
     SlideCapture<Us, 10>(s, slot);
     SlideCapture<Us, 1>(s, slot);
     SlideCapture<Us, -10>(s, slot);
