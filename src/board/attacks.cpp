@@ -171,12 +171,20 @@ int32_t* EnemyListOf(int32_t code, int32_t& length) {
     }
 }
 
+// The set kept beside the list EnemyListOf gives for the code; pawns have none.
+template <int Us>
+uint64_t* VictimSet(int32_t code) {
+    const int32_t kind = -code * Sign<Us>;
+    return kind >= 3 && kind <= 6 ? &pieceSets[Them<Us>][kind] : nullptr;
+}
+
 template <int Us>
 inline bool EnemyPawnOrKnightAttacks(int32_t s) {
     constexpr int Tm = Them<Us>;
     using movegen::kPawnSourceSteps;
     constexpr int8_t pawn = static_cast<int8_t>(-2 * Sign<Us>);
     if (board[s + kPawnSourceSteps[Tm][0]] == pawn || board[s + kPawnSourceSteps[Tm][1]] == pawn) return true;
+    if ((pieceSets[Tm][3] & attacks::kReach.knight[s]) == 0) return false;
     const int8_t* knightRow = attacks::kDelta.knight + 99 - s;
     const int32_t* knights = KnightList<Tm>();
     for (int32_t i = 0, n = KnightListLength<Tm>(); i < n; ++i) {
@@ -208,9 +216,11 @@ bool QueenContact(int32_t target) {
     board[target] = static_cast<int8_t>(6 * Sg);
     board[q] = 0;
     queens[0] = 0;
+    pieceSets[Us][6] ^= kSquareBit.bit[q];
 
     bool safe = false;
     int32_t* victimSlot = nullptr;
+    uint64_t* victimSet = nullptr;
     if (SquareAttacked<Us>(target) != 0) {
         int32_t length = 0;
         int32_t* list = EnemyListOf<Us>(v, length);
@@ -220,7 +230,11 @@ bool QueenContact(int32_t target) {
                 break;
             }
         }
-        if (victimSlot != nullptr) *victimSlot = 0;
+        if (victimSlot != nullptr) {
+            *victimSlot = 0;
+            victimSet = VictimSet<Us>(v);
+            if (victimSet != nullptr) *victimSet ^= kSquareBit.bit[target];
+        }
         if (SquareAttacked<Tm>(KingSquare<Us>()) == 0) {
             const int32_t enemyKing = KingSquare<Tm>();
             board[enemyKing] = 0;
@@ -232,8 +246,10 @@ bool QueenContact(int32_t target) {
     }
 
     if (victimSlot != nullptr) *victimSlot = target;
+    if (victimSet != nullptr) *victimSet ^= kSquareBit.bit[target];
     board[q] = static_cast<int8_t>(6 * Sg);
     queens[0] = q;
+    pieceSets[Us][6] ^= kSquareBit.bit[q];
     board[target] = v;
     return safe;
 }

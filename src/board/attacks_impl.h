@@ -43,6 +43,33 @@ constexpr DeltaGeometry BuildDeltaGeometry() {
 
 inline constexpr DeltaGeometry kDelta = BuildDeltaGeometry();
 
+// By target square, the squares from which a knight, a diagonal slider or a straight slider would
+// be in line with it by the difference tables (blockers aside): a list with no man there cannot
+// hold the attacker, and its walk is skipped.
+struct ReachSets {
+    uint64_t knight[100];
+    uint64_t diagonal[100];
+    uint64_t straight[100];
+};
+
+constexpr ReachSets BuildReachSets() {
+    ReachSets r{};
+    // Every target, the border too, so the sets agree with the walks wherever they are asked.
+    for (int s = 0; s < 100; ++s) {
+        for (int from = 11; from <= 88; ++from) {
+            const uint64_t bit = kSquareBit.bit[from];
+            if (bit == 0) continue;
+            const int d = from - s + 99;
+            if (kDelta.knight[d] != 0) r.knight[s] |= bit;
+            if (kDelta.bishop[d] != 0) r.diagonal[s] |= bit;
+            if (kDelta.rook[d] != 0) r.straight[s] |= bit;
+        }
+    }
+    return r;
+}
+
+inline constexpr ReachSets kReach = BuildReachSets();
+
 // First attacker on a slider list, in slot order; row[from] is the step from `from` toward s.
 inline int32_t SliderAttacker(const int32_t* list, int32_t length, const int8_t* table, int32_t s) {
     const int8_t* row = table + 99 - s;
@@ -64,17 +91,27 @@ inline int32_t SquareAttacked(int32_t s) {
     if (board[s + kPawnSourceSteps[Us][0]] == Sg * 2) return s + kPawnSourceSteps[Us][0];
     if (board[s + kPawnSourceSteps[Us][1]] == Sg * 2) return s + kPawnSourceSteps[Us][1];
 
-    const int8_t* knightRow = kDelta.knight + 99 - s;
-    const int32_t* knights = KnightList<Us>();
-    for (const int32_t *p = knights, *end = knights + KnightListLength<Us>(); p != end; ++p) {
-        if (knightRow[*p] != 0 && *p != 0) return *p;
+    if ((pieceSets[Us][3] & kReach.knight[s]) != 0) {
+        const int8_t* knightRow = kDelta.knight + 99 - s;
+        const int32_t* knights = KnightList<Us>();
+        for (const int32_t *p = knights, *end = knights + KnightListLength<Us>(); p != end; ++p) {
+            if (knightRow[*p] != 0 && *p != 0) return *p;
+        }
     }
-    int32_t code = SliderAttacker(BishopList<Us>(), BishopListLength<Us>(), kDelta.bishop, s);
-    if (code != 0) return code;
-    code = SliderAttacker(RookList<Us>(), RookListLength<Us>(), kDelta.rook, s);
-    if (code != 0) return code;
-    code = SliderAttacker(QueenList<Us>(), QueenListLength<Us>(), kDelta.queen, s);
-    if (code != 0) return code;
+    const uint64_t diagonal = kReach.diagonal[s];
+    const uint64_t straight = kReach.straight[s];
+    if ((pieceSets[Us][4] & diagonal) != 0) {
+        const int32_t code = SliderAttacker(BishopList<Us>(), BishopListLength<Us>(), kDelta.bishop, s);
+        if (code != 0) return code;
+    }
+    if ((pieceSets[Us][5] & straight) != 0) {
+        const int32_t code = SliderAttacker(RookList<Us>(), RookListLength<Us>(), kDelta.rook, s);
+        if (code != 0) return code;
+    }
+    if ((pieceSets[Us][6] & (diagonal | straight)) != 0) {
+        const int32_t code = SliderAttacker(QueenList<Us>(), QueenListLength<Us>(), kDelta.queen, s);
+        if (code != 0) return code;
+    }
     const int32_t king = KingSquare<Us>();
     if (kDelta.king[99 - s + king] != 0 && king != 0) return king;
     return 0;

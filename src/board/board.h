@@ -42,6 +42,19 @@ extern int32_t side2PawnListLength, side2KnightListLength, side2BishopListLength
     side2QueenListLength;
 extern int32_t side1KingSquare, side2KingSquare;
 
+// The squares of each piece list as a set, [side][piece code 3..6] (knight to queen), kept by every
+// make and unmake beside the lists so the attack test can skip a list with no man in reach. Bits
+// are file - 1 + 8 x (rank - 1); kSquareBit gives 0 for square 0 and the border, so a vacated slot
+// adds nothing.
+extern uint64_t pieceSets[3][8];
+inline constexpr auto kSquareBit = [] {
+    struct Table { uint64_t bit[100]; } t{};
+    for (int32_t r = 1; r <= 8; ++r)
+        for (int32_t f = 1; f <= 8; ++f) t.bit[10 * r + f] = uint64_t{1} << (8 * (r - 1) + f - 1);
+    return t;
+}();
+void RebuildPieceSets();
+
 extern int32_t side1PawnCount, side2PawnCount;
 extern int16_t side1MaterialPieces, side2MaterialPieces;
 extern int16_t side1MaterialPawns, side2MaterialPawns;

@@ -97,6 +97,7 @@ inline void MoveCastlingRook(int32_t rookFrom, int32_t rookTo) {
     board[rookTo] = static_cast<int8_t>(kRook * Sign<Us>);
     board[rookFrom] = 0;
     ReplaceInList(RookList<Us>(), RookListLength<Us>(), rookFrom, rookTo);
+    pieceSets[Us][kRook] ^= kSquareBit.bit[rookFrom] ^ kSquareBit.bit[rookTo];
     if constexpr (WithKey) hashKey += kKeys<Us>[kRook][rookTo] - kKeys<Us>[kRook][rookFrom];
 }
 
@@ -123,6 +124,7 @@ inline void Promote(const MoveRecord& r, int32_t t) {
     int32_t& length = *kListLengths<Us>[kind];
     kLists<Us>[kind][length] = t;
     ++length;
+    pieceSets[Us][kind] ^= kSquareBit.bit[t];
     board[t] = static_cast<int8_t>(kind * Sign<Us>);
     if constexpr (Mode != kBoardOnly) {
         hashKey += kKeys<Us>[kind][t];
@@ -151,6 +153,7 @@ template <int Us, int Mode>
     if (IsPiece(kind)) {
         if constexpr (keyed) hashKey += kKeys<Us>[kind][t] - kKeys<Us>[kind][f];
         kLists<Us>[kind][r.moverIndex] = t;
+        pieceSets[Us][kind] ^= kSquareBit.bit[f] ^ kSquareBit.bit[t];
         if constexpr (keyed) {
             if (kind == kRook) SpendCornerRight<Us>(f);
         }
@@ -195,6 +198,7 @@ template <int Us, int Mode>
     const int victim = -captured * S;
     if (IsPiece(victim)) {
         kLists<Them>[victim][r.victimIndex] = 0;
+        pieceSets[Them][victim] ^= kSquareBit.bit[t];
         if constexpr (keyed) {
             hashKey -= kKeys<Them>[victim][t];
             MaterialPieces<Them>() = static_cast<int16_t>(MaterialPieces<Them>() - pieceValue[victim]);
@@ -240,6 +244,7 @@ template <int Us, int Mode>
     const int kind = r.movedPiece * S;
     if (IsPiece(kind)) {
         kLists<Us>[kind][r.moverIndex] = f;
+        pieceSets[Us][kind] ^= kSquareBit.bit[f] ^ kSquareBit.bit[t];
         if constexpr (keyed) {
             if (kind == kRook) RestoreCornerRight<Us>(f);
         }
@@ -260,6 +265,7 @@ template <int Us, int Mode>
             int32_t& length = *kListLengths<Us>[promoted];
             --length;
             kLists<Us>[promoted][length] = 0;
+            pieceSets[Us][promoted] ^= kSquareBit.bit[t];
         }
     } else if (kind == kKing) {
         KingSquare<Us>() = f;
@@ -283,6 +289,7 @@ template <int Us, int Mode>
         const int victim = -r.capturedPiece * S;
         if (IsPiece(victim)) {
             kLists<Them>[victim][r.victimIndex] = t;
+            pieceSets[Them][victim] ^= kSquareBit.bit[t];
             if constexpr (keyed) {
                 if (victim == kRook) RestoreCornerRight<Them>(t);
             }

@@ -11,6 +11,7 @@ int32_t side1PawnListLength, side1KnightListLength, side1BishopListLength, side1
 int32_t side2PawnListLength, side2KnightListLength, side2BishopListLength, side2RookListLength,
     side2QueenListLength;
 int32_t side1KingSquare, side2KingSquare;
+uint64_t pieceSets[3][8];
 
 int32_t side1PawnCount, side2PawnCount;
 int16_t side1MaterialPieces, side2MaterialPieces;
@@ -116,6 +117,23 @@ void RebuildPieceLists() {
             case -7: side2KingSquare = square; break;
             default: break;
         }
+    }
+    RebuildPieceSets();
+}
+
+void RebuildPieceSets() {
+    const struct {
+        int32_t side, kind;
+        const int32_t* list;
+        int32_t length;
+    } lists[] = {{1, 3, side1KnightList, side1KnightListLength}, {1, 4, side1BishopList, side1BishopListLength},
+                 {1, 5, side1RookList, side1RookListLength},     {1, 6, side1QueenList, side1QueenListLength},
+                 {2, 3, side2KnightList, side2KnightListLength}, {2, 4, side2BishopList, side2BishopListLength},
+                 {2, 5, side2RookList, side2RookListLength},     {2, 6, side2QueenList, side2QueenListLength}};
+    for (const auto& l : lists) {
+        uint64_t set = 0;
+        for (int32_t i = 0; i < l.length; ++i) set |= kSquareBit.bit[l.list[i]];
+        pieceSets[l.side][l.kind] = set;
     }
 }
 
