@@ -159,4 +159,31 @@ inline bool KingAttackedAfterMove(int32_t from, uint8_t flags, int8_t movedPiece
     return LineOpenedToKing<Us>(from);
 }
 
+// After a move of side Us that is neither castling, en passant nor a promotion: whether the enemy
+// king can be attacked now. Before the move it was not, so only the moved man from `to` or a line
+// through the vacated `from` can attack it; false means the full test would report no attacker,
+// and true leaves the answer (and which attacker it names) to the full test.
+template <int Us>
+inline bool MoveMayGiveCheck(int32_t from, int32_t to, uint8_t flags, int8_t movedPiece) {
+    if (flags & (kFlagCastling | kFlagEnPassant | kFlagPromotion)) return true;
+    const int32_t king = KingSquare<Them<Us>>();
+    const int32_t d = to - king + 99;
+    bool direct = false;
+    switch (movedPiece * Sign<Us>) {
+        case 2: direct = king == to + PawnStep<Us> + 1 || king == to + PawnStep<Us> - 1; break;
+        case 3: direct = kDelta.knight[d] != 0; break;
+        case 4: direct = kDelta.bishop[d] != 0; break;
+        case 5: direct = kDelta.rook[d] != 0; break;
+        case 6: direct = kDelta.queen[d] != 0; break;
+        default: break;
+    }
+    return direct || LineOpenedToKing<Them<Us>>(from);
+}
+
+// The checker code of the full test for the enemy king after a move of side Us.
+template <int Us>
+inline int32_t CheckerAfterMove(int32_t from, int32_t to, uint8_t flags, int8_t movedPiece) {
+    return MoveMayGiveCheck<Us>(from, to, flags, movedPiece) ? SquareAttackedBy<Us>(KingSquare<Them<Us>>()) : 0;
+}
+
 }  // namespace attacks

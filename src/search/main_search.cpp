@@ -511,7 +511,7 @@ int16_t Search(int16_t alpha, int16_t beta, int32_t depth, int32_t ply, int32_t 
                 s = ownDraw;
                 pvTable[pvRowIndex + 81] = -1;
             } else {
-                const int32_t givesCheck = SquareAttackedBy<Us>(KingSquare<Opp>());
+                const int32_t givesCheck = attacks::CheckerAfterMove<Us>(from, to, flags, record.movedPiece);
                 checkerBySearchPly[ply + 1] = givesCheck;
 
                 int32_t ext = 0;

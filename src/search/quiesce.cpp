@@ -230,7 +230,7 @@ int16_t Quiesce(int16_t alpha, int16_t beta, int32_t ply) {
             continue;
         }
         legalMoves += 1;
-        checkerBySearchPly[ply + 1] = SquareAttackedBy<Us>(KingSquare<Opp>());
+        checkerBySearchPly[ply + 1] = attacks::CheckerAfterMove<Us>(from, to, flags, record.movedPiece);
         const PackedMove move = from | to << 8 | flags << 16;
         moveHistory[historyPly] = move;
         enPassantByPly[historyPly] = record.newEnPassantSquare;
