@@ -53,6 +53,12 @@ inline constexpr auto kSquareBit = [] {
         for (int32_t f = 1; f <= 8; ++f) t.bit[10 * r + f] = uint64_t{1} << (8 * (r - 1) + f - 1);
     return t;
 }();
+// Every square with a man on it, in the same bits: kept by make and unmake with each write of
+// the board they do, for the evaluation's ray walks.
+extern uint64_t occupiedSet;
+inline void PlaceOnSet(int32_t square, int8_t code) {
+    occupiedSet = (occupiedSet & ~kSquareBit.bit[square]) | (code != 0 ? kSquareBit.bit[square] : 0);
+}
 void RebuildPieceSets();
 
 extern int32_t side1PawnCount, side2PawnCount;

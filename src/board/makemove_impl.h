@@ -96,6 +96,8 @@ template <int Us, bool WithKey>
 inline void MoveCastlingRook(int32_t rookFrom, int32_t rookTo) {
     board[rookTo] = static_cast<int8_t>(kRook * Sign<Us>);
     board[rookFrom] = 0;
+    PlaceOnSet(rookTo, 1);
+    PlaceOnSet(rookFrom, 0);
     ReplaceInList(RookList<Us>(), RookListLength<Us>(), rookFrom, rookTo);
     pieceSets[Us][kRook] ^= kSquareBit.bit[rookFrom] ^ kSquareBit.bit[rookTo];
     if constexpr (WithKey) hashKey += kKeys<Us>[kRook][rookTo] - kKeys<Us>[kRook][rookFrom];
@@ -147,6 +149,8 @@ template <int Us, int Mode>
     board[t] = p;
     r.movedPiece = p;
     board[f] = 0;
+    PlaceOnSet(t, p);
+    PlaceOnSet(f, 0);
     if constexpr (keyed) r.newEnPassantSquare = 0;
 
     const int kind = p * S;
@@ -227,6 +231,8 @@ template <int Us, int Mode>
         }
         board[t + step] = static_cast<int8_t>(kPawn * S);
         board[t] = 0;
+        PlaceOnSet(t + step, 1);
+        PlaceOnSet(t, 0);
         PawnList<Us>()[r.moverIndex] = t + step;
     }
 }
@@ -240,6 +246,8 @@ template <int Us, int Mode>
     const int32_t t = r.to;
     board[f] = r.movedPiece;
     board[t] = r.capturedPiece;
+    PlaceOnSet(f, r.movedPiece);
+    PlaceOnSet(t, r.capturedPiece);
 
     const int kind = r.movedPiece * S;
     if (IsPiece(kind)) {
@@ -306,7 +314,10 @@ template <int Us, int Mode>
                 side2MaterialPawns = r.savedSide2MaterialPawns;
             }
         }
-        if (r.flags & kFlagEnPassant) board[t + PawnStep<Us>] = 0;
+        if (r.flags & kFlagEnPassant) {
+            board[t + PawnStep<Us>] = 0;
+            PlaceOnSet(t + PawnStep<Us>, 0);
+        }
     }
 
     if constexpr (keyed) {

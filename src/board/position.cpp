@@ -12,6 +12,7 @@ int32_t side2PawnListLength, side2KnightListLength, side2BishopListLength, side2
     side2QueenListLength;
 int32_t side1KingSquare, side2KingSquare;
 uint64_t pieceSets[3][8];
+uint64_t occupiedSet;
 
 int32_t side1PawnCount, side2PawnCount;
 int16_t side1MaterialPieces, side2MaterialPieces;
@@ -134,6 +135,10 @@ void RebuildPieceSets() {
         uint64_t set = 0;
         for (int32_t i = 0; i < l.length; ++i) set |= kSquareBit.bit[l.list[i]];
         pieceSets[l.side][l.kind] = set;
+    }
+    occupiedSet = 0;
+    for (int32_t square = 11; square <= 88; ++square) {
+        if (board[square] != 1) PlaceOnSet(square, board[square]);
     }
 }
 

@@ -175,15 +175,46 @@ void AddPawnRanks(PawnRanks& p) {
 
 inline void AddTo(int16_t& score, int32_t value) { score = static_cast<int16_t>(score + value); }
 
-// Empty squares crossed before the first non-empty one, plus the table value of that square.
-inline int32_t RayMobility(int32_t s, int32_t step, const int16_t* table) {
-    int32_t count = 0;
-    int32_t t = s + step;
-    while (board[t] == 0) {
-        ++count;
-        t += step;
+// The board squares along each mailbox step from each square, as bits of occupiedSet, and how many
+// there are; the mailbox square of each bit.
+struct Rays {
+    uint64_t mask[8][100];
+    int8_t length[8][100];
+    int8_t squareOfBit[64];
+};
+constexpr int32_t kRaySteps[8] = {9, 11, -9, -11, 10, -10, 1, -1};
+// How far the bit index moves per step of each ray (8 per rank, 1 per file).
+constexpr int32_t kRayBitSteps[8] = {7, 9, 7, 9, 8, 8, 1, 1};
+
+constexpr Rays BuildRays() {
+    Rays r{};
+    for (int32_t d = 0; d < 8; ++d) {
+        for (int32_t s = 0; s < 100; ++s) {
+            if (kSquareBit.bit[s] == 0) continue;
+            for (int32_t t = s + kRaySteps[d]; t >= 0 && t < 100 && kSquareBit.bit[t] != 0; t += kRaySteps[d]) {
+                r.mask[d][s] |= kSquareBit.bit[t];
+                ++r.length[d][s];
+            }
+        }
     }
-    return count + table[board[t] + 7];
+    for (int32_t b = 0; b < 64; ++b) r.squareOfBit[b] = static_cast<int8_t>(10 * (b / 8 + 1) + b % 8 + 1);
+    return r;
+}
+inline constexpr Rays kRays = BuildRays();
+
+// Empty squares crossed before the first non-empty one, plus the table value of that square (the
+// border's when the ray runs off the board): the mailbox walk done on occupiedSet, without a
+// branch per square crossed.
+template <int32_t D>
+inline int32_t RayMobility(int32_t s, const int16_t* table) {
+    constexpr int32_t step = kRaySteps[D];
+    constexpr int32_t bitStep = kRayBitSteps[D];
+    const uint64_t blockers = kRays.mask[D][s] & occupiedSet;
+    if (blockers == 0) return kRays.length[D][s] + table[1 + 7];
+    const int32_t b = step > 0 ? __builtin_ctzll(blockers) : 63 - __builtin_clzll(blockers);
+    const int32_t own = __builtin_ctzll(kSquareBit.bit[s]);
+    const int32_t count = (step > 0 ? b - own : own - b) / bitStep - 1;
+    return count + table[board[kRays.squareOfBit[b]] + 7];
 }
 
 // Walks from s in `step` up to the first square within distance 2 of the king or not empty;
@@ -301,8 +332,8 @@ void ScoreBishops(PieceAccumulators& a) {
         if (s == 0) continue;
         ++a.bishops[Us];
         int32_t m = -6;
-        if (s <= 78) m += RayMobility(s, 9, mobility) + RayMobility(s, 11, mobility);
-        if (s >= 21) m += RayMobility(s, -9, mobility) + RayMobility(s, -11, mobility);
+        m += RayMobility<0>(s, mobility) + RayMobility<1>(s, mobility) + RayMobility<2>(s, mobility) +
+             RayMobility<3>(s, mobility);
         AddTo(a.bishopOpening[Us], 5 * m);
         AddTo(a.bishopEndgame[Us], 5 * m);
         if (kTrapOrBlockSquare<Us>[s]) ScoreTrappedOrBlocked<Us>(a, s);
@@ -325,8 +356,8 @@ void ScoreRooks(PieceAccumulators& a, const PawnRanks& p) {
         const int32_t s = list[i];
         if (s == 0) continue;
         ++a.rooks[Us];
-        const int32_t m = RayMobility(s, 10, mobility) + RayMobility(s, -10, mobility) + RayMobility(s, 1, mobility) +
-                          RayMobility(s, -1, mobility) - 7;
+        const int32_t m = RayMobility<4>(s, mobility) + RayMobility<5>(s, mobility) + RayMobility<6>(s, mobility) +
+                          RayMobility<7>(s, mobility) - 7;
         AddTo(a.rookOpening[Us], 2 * m);
         AddTo(a.rookEndgame[Us], 4 * m);
         // A rook in its corner behind a king that has stepped aside without castling.
