@@ -3,6 +3,7 @@
 // differ by side (the tables in movegen.h).
 #include "board/board.h"
 #include "board/movegen.h"
+#include "board/rays.h"
 #include "board/sides.h"
 
 MoveListEntry moveList[kMoveListSize];
@@ -18,10 +19,12 @@ inline void CaptureAt(int32_t from, int32_t to, int32_t slot) {
     if (IsEnemy<Us>(board[to])) PushCapture<Us>(from, to, kFlagCapture, slot);
 }
 
+// The first man along the ray, found on the occupied-square set; the border stops the ray first.
 template <int Us, int D>
 inline void SlideCapture(int32_t s, int32_t slot) {
-    int32_t t = s + D;
-    while (board[t] == 0) t += D;
+    const int32_t b = FirstManBit<RayIndex(D)>(s);
+    if (b < 0) return;
+    const int32_t t = kRays.squareOfBit[b];
     if (IsEnemy<Us>(board[t])) PushCapture<Us>(s, t, kFlagCapture, slot);
 }
 

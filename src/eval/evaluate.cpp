@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "board/rays.h"
 #include "board/sides.h"
 #include "eval/eval.h"
 #include "eval/eval_tables.h"
@@ -175,45 +176,15 @@ void AddPawnRanks(PawnRanks& p) {
 
 inline void AddTo(int16_t& score, int32_t value) { score = static_cast<int16_t>(score + value); }
 
-// The board squares along each mailbox step from each square, as bits of occupiedSet, and how many
-// there are; the mailbox square of each bit.
-struct Rays {
-    uint64_t mask[8][100];
-    int8_t length[8][100];
-    int8_t squareOfBit[64];
-};
-constexpr int32_t kRaySteps[8] = {9, 11, -9, -11, 10, -10, 1, -1};
-// How far the bit index moves per step of each ray (8 per rank, 1 per file).
-constexpr int32_t kRayBitSteps[8] = {7, 9, 7, 9, 8, 8, 1, 1};
-
-constexpr Rays BuildRays() {
-    Rays r{};
-    for (int32_t d = 0; d < 8; ++d) {
-        for (int32_t s = 0; s < 100; ++s) {
-            if (kSquareBit.bit[s] == 0) continue;
-            for (int32_t t = s + kRaySteps[d]; t >= 0 && t < 100 && kSquareBit.bit[t] != 0; t += kRaySteps[d]) {
-                r.mask[d][s] |= kSquareBit.bit[t];
-                ++r.length[d][s];
-            }
-        }
-    }
-    for (int32_t b = 0; b < 64; ++b) r.squareOfBit[b] = static_cast<int8_t>(10 * (b / 8 + 1) + b % 8 + 1);
-    return r;
-}
-inline constexpr Rays kRays = BuildRays();
-
 // Empty squares crossed before the first non-empty one, plus the table value of that square (the
 // border's when the ray runs off the board): the mailbox walk done on occupiedSet, without a
 // branch per square crossed.
 template <int32_t D>
 inline int32_t RayMobility(int32_t s, const int16_t* table) {
-    constexpr int32_t step = kRaySteps[D];
-    constexpr int32_t bitStep = kRayBitSteps[D];
-    const uint64_t blockers = kRays.mask[D][s] & occupiedSet;
-    if (blockers == 0) return kRays.length[D][s] + table[1 + 7];
-    const int32_t b = step > 0 ? __builtin_ctzll(blockers) : 63 - __builtin_clzll(blockers);
+    const int32_t b = FirstManBit<D>(s);
+    if (b < 0) return kRays.length[D][s] + table[1 + 7];
     const int32_t own = __builtin_ctzll(kSquareBit.bit[s]);
-    const int32_t count = (step > 0 ? b - own : own - b) / bitStep - 1;
+    const int32_t count = (kRaySteps[D] > 0 ? b - own : own - b) / kRayBitSteps[D] - 1;
     return count + table[board[kRays.squareOfBit[b]] + 7];
 }
 
