@@ -13,8 +13,6 @@ struct Rays {
     int8_t squareOfBit[64];
 };
 inline constexpr int32_t kRaySteps[8] = {9, 11, -9, -11, 10, -10, 1, -1};
-// How far the bit index moves per step of each ray (8 per rank, 1 per file).
-inline constexpr int32_t kRayBitSteps[8] = {7, 9, 7, 9, 8, 8, 1, 1};
 
 constexpr Rays BuildRays() {
     Rays r{};

@@ -183,9 +183,9 @@ template <int32_t D>
 inline int32_t RayMobility(int32_t s, const int16_t* table) {
     const int32_t b = FirstManBit<D>(s);
     if (b < 0) return kRays.length[D][s] + table[1 + 7];
-    const int32_t own = __builtin_ctzll(kSquareBit.bit[s]);
-    const int32_t count = (kRaySteps[D] > 0 ? b - own : own - b) / kRayBitSteps[D] - 1;
-    return count + table[board[kRays.squareOfBit[b]] + 7];
+    // The ray from s runs on through the man: what lies beyond him is his own ray.
+    const int32_t t = kRays.squareOfBit[b];
+    return kRays.length[D][s] - 1 - kRays.length[D][t] + table[board[t] + 7];
 }
 
 // Walks from s in `step` up to the first square within distance 2 of the king or not empty;
