@@ -77,7 +77,17 @@ class Engine:
                 return lines
 
     def clock(self):
-        # Processor seconds of the engine process (user and system), else the wall clock.
+        # Processor seconds of the engine process: the nanosecond run times of its threads where
+        # /proc has them (a search of 80 ms is only eight clock ticks), else its user and system
+        # ticks, else the wall clock.
+        try:
+            total = 0
+            for tid in os.listdir(f"/proc/{self.p.pid}/task"):
+                with open(f"/proc/{self.p.pid}/task/{tid}/schedstat") as f:
+                    total += int(f.read().split()[0])
+            return total / 1e9
+        except (OSError, ValueError, IndexError):
+            pass
         try:
             with open(f"/proc/{self.p.pid}/stat") as f:
                 fields = f.read().rsplit(")", 1)[1].split()
