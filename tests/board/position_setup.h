@@ -204,7 +204,8 @@ inline std::pair<uint64_t, uint64_t> KeysFromScratch() {
     return keys;
 }
 
-// True when every list entry stands on its piece's square and the board holds no man the lists miss.
+// True when every list entry stands on its piece's square, the board holds no man the lists miss, and
+// the square sets kept beside the board match it.
 inline bool ListsMatchBoard() {
     int32_t listed = 0;
     auto check = [&](const int32_t* list, int32_t length, int8_t code) {
@@ -225,7 +226,24 @@ inline bool ListsMatchBoard() {
     if (board[side1KingSquare] != 7 || board[side2KingSquare] != -7) return false;
     int32_t onBoard = 0;
     for (int32_t s = 11; s <= 88; ++s) onBoard += (board[s] >= 2 && board[s] <= 6) || (board[s] <= -2 && board[s] >= -6);
-    return onBoard == listed;
+    if (onBoard != listed) return false;
+    // The square sets kept beside the board: every man, and each side's knights to queens.
+    uint64_t occupied = 0;
+    uint64_t sets[3][8] = {};
+    for (int32_t s = 11; s <= 88; ++s) {
+        const int8_t code = board[s];
+        if (code == 0 || code == 1) continue;
+        occupied |= kSquareBit.bit[s];
+        const int32_t kind = code < 0 ? -code : code;
+        if (kind >= 3 && kind <= 6) sets[code > 0 ? 1 : 2][kind] |= kSquareBit.bit[s];
+    }
+    if (occupied != occupiedSet) return false;
+    for (int32_t side = 1; side <= 2; ++side) {
+        for (int32_t kind = 3; kind <= 6; ++kind) {
+            if (sets[side][kind] != pieceSets[side][kind]) return false;
+        }
+    }
+    return true;
 }
 
 // A record for a move given by its squares, slots looked up as the text-move player does.
