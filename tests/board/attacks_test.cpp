@@ -2,9 +2,7 @@
 // side 2 on the colour mirror.
 #include <gtest/gtest.h>
 
-#include "board/attacks_impl.h"
 #include "board/gen_support.h"
-#include "board/makemove_impl.h"
 
 using gentest::MirrorSq;
 using gentest::Sq;
@@ -267,71 +265,6 @@ TEST(AttackCodes, AgreeWithTheFromToTablesOnRandomPositions) {
             ASSERT_EQ(SquareAttackedBySide1(s), ReferenceAttacker<1>(s)) << "round " << round << " square " << s;
             ASSERT_EQ(SquareAttackedBySide2(s), ReferenceAttacker<2>(s)) << "round " << round << " square " << s;
         }
-    }
-}
-
-}  // namespace
-
-namespace {
-
-// Walks every legal move to `depth` plies and checks the cheap check filter against the full test:
-// where it says the move cannot attack the enemy king, the full test finds no attacker.
-template <int Us>
-void WalkCheckFilter(int32_t depth, int32_t ply, uint64_t& rejected, uint64_t& checks) {
-    constexpr int Them = 3 - Us;
-    const int32_t first = moveListTop;
-    historyPly += 1;
-    MoveRecord record;
-    SaveNodeFields(record, ply);
-    const int32_t checker = checkerBySearchPly[ply];
-    GenerateAllMoves<Us>(checker);
-    const int32_t last = moveListTop;
-    for (int32_t i = first; i < last; ++i) {
-        MoveListEntry& entry = moveList[i];
-        if (entry.victimIndex == -1) entry.victimIndex = static_cast<int8_t>(makemove::FindPieceSlot<Them>(entry.to));
-        LoadMoveFields<Us>(record, entry);
-        makemove::Make<Us, makemove::kFull>(record);
-        if (!attacks::KingAttackedAfterMove<Us>(record.from, record.flags, record.movedPiece, checker)) {
-            const int32_t full = SquareAttackedBy<Us>(KingSquare<Them>());
-            const bool may = attacks::MoveMayGiveCheck<Us>(record.from, record.to, record.flags, record.movedPiece);
-            if (!may) {
-                ++rejected;
-                ASSERT_EQ(full, 0) << SquaresToMoveText(record.from, record.to, record.flags);
-            }
-            ASSERT_EQ(attacks::CheckerAfterMove<Us>(record.from, record.to, record.flags, record.movedPiece), full);
-            if (full != 0) ++checks;
-            enPassantByPly[historyPly] = record.newEnPassantSquare;
-            checkerBySearchPly[ply + 1] = full;
-            if (ply < depth) WalkCheckFilter<Them>(depth, ply + 1, rejected, checks);
-        }
-        makemove::Unmake<Us, makemove::kFull>(record);
-        if (::testing::Test::HasFatalFailure()) break;
-    }
-    historyPly -= 1;
-    moveListTop = first;
-}
-
-TEST(CheckFilter, NeverHidesACheckOnWalks) {
-    const char* fens[] = {
-        "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
-        "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
-        "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1",
-        "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1",
-        "rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 1 8",
-        // Batteries and pinned men in front of both kings: discovered checks by every slider.
-        "3k4/3n4/8/1B1R4/8/8/3r4/3K4 w - - 0 1",
-        "4k3/8/2N3B1/3P4/4R3/8/4n3/4K3 b - - 0 1",
-    };
-    for (const char* fen : fens) {
-        const int side = gentest::SetNode(fen);
-        historyPly = 0;
-        uint64_t rejected = 0, checks = 0;
-        checkerBySearchPly[1] = side == 1 ? SquareAttackedBySide2(KingSquare<1>()) : SquareAttackedBySide1(KingSquare<2>());
-        if (side == 1) WalkCheckFilter<1>(3, 1, rejected, checks);
-        else WalkCheckFilter<2>(3, 1, rejected, checks);
-        if (HasFatalFailure()) return;
-        EXPECT_GT(rejected, 0u) << fen;
-        EXPECT_GT(checks, 0u) << fen;
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "board/attacks_impl.h"
 #include "board/position_setup.h"
 
 namespace {
@@ -16,11 +17,18 @@ using board_test::TakeSnapshot;
 
 std::string Describe(const MoveRecord& r) { return SquaresToMoveText(r.from, r.to, r.flags); }
 
+struct WalkCounts {
+    int64_t moves = 0;
+    int64_t checkTestsSkipped = 0;  // legal moves the check filter answered without the full test
+    int64_t checks = 0;
+};
+
 // Makes and unmakes every generated move with all three pairs, recursing through the legal ones.
 // After each full or quiescence make the incremental keys and material equal those computed from
-// the lists; after each unmake the whole state is back.
+// the lists; after each unmake the whole state is back. After each legal full make the check test
+// the searches use names the attacker the full test names.
 template <int Us>
-void WalkAllMoves(int32_t depth, int32_t maxDepth, int64_t& moves) {
+void WalkAllMoves(int32_t depth, int32_t maxDepth, WalkCounts& counts) {
     constexpr int Them = 3 - Us;
     const int32_t first = moveListTop;
     historyPly += 1;
@@ -33,7 +41,7 @@ void WalkAllMoves(int32_t depth, int32_t maxDepth, int64_t& moves) {
         LoadMoveFields<Us>(r, e);
         const Snapshot before = TakeSnapshot();
         const int32_t men = menCount;
-        ++moves;
+        ++counts.moves;
 
         MakeBoardMove<Us>(r);
         EXPECT_TRUE(ListsMatchBoard()) << "board-only " << Describe(r);
@@ -53,10 +61,16 @@ void WalkAllMoves(int32_t depth, int32_t maxDepth, int64_t& moves) {
         EXPECT_TRUE(ListsMatchBoard()) << Describe(r);
         EXPECT_EQ(KeysFromScratch(), std::make_pair(hashKey, pawnHashKey)) << Describe(r);
         EXPECT_TRUE(board_test::CurrentMaterial() == MaterialFromLists()) << Describe(r);
-        if (SquareAttackedBy<Them>(KingSquare<Us>()) == 0 && depth < maxDepth) {
-            enPassantByPly[historyPly] = r.newEnPassantSquare;
-            checkerBySearchPly[depth + 1] = SquareAttackedBy<Us>(KingSquare<Them>());
-            WalkAllMoves<Them>(depth + 1, maxDepth, moves);
+        if (SquareAttackedBy<Them>(KingSquare<Us>()) == 0) {
+            const int32_t checker = SquareAttackedBy<Us>(KingSquare<Them>());
+            EXPECT_EQ(attacks::CheckerAfterMove<Us>(r.from, r.to, r.flags, r.movedPiece), checker) << Describe(r);
+            counts.checkTestsSkipped += !attacks::MoveMayGiveCheck<Us>(r.from, r.to, r.flags, r.movedPiece);
+            counts.checks += checker != 0;
+            if (depth < maxDepth) {
+                enPassantByPly[historyPly] = r.newEnPassantSquare;
+                checkerBySearchPly[depth + 1] = checker;
+                WalkAllMoves<Them>(depth + 1, maxDepth, counts);
+            }
         }
         UnmakeMove<Us>(r);
         EXPECT_TRUE(TakeSnapshot() == before) << Describe(r);
@@ -67,7 +81,7 @@ void WalkAllMoves(int32_t depth, int32_t maxDepth, int64_t& moves) {
 
 TEST(MakeMoveTest, EveryMoveRestoresTheState) {
     // Castling both ways, en passant, promotions with and without capture, rights lost to rook
-    // captures, checks and pins, for both colours.
+    // captures, checks, pins and discovered checks, for both colours.
     const char* const positions[] = {
         "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -",
         "r3k2r/pppbbppp/2n2q1P/1P2p3/3pn3/BN2PNP1/P1PPQPB1/R3K2R b KQkq -",
@@ -78,15 +92,21 @@ TEST(MakeMoveTest, EveryMoveRestoresTheState) {
         "8/8/1k6/2b5/2pP4/8/5K2/8 b - d3",
         "r3k2r/1b4bq/8/8/8/8/7B/R3K2R w KQkq -",
         "1r2k2r/P6P/8/3pP3/8/8/p6p/R3K2R w KQk d6",
+        "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -",
+        // Batteries and pinned men in front of both kings: discovered checks by every slider.
+        "3k4/3n2pp/8/1B1R4/8/8/PP1r4/3K4 w - -",
+        "r3k3/pp6/2N3B1/3P4/4R3/8/PP2n3/4K3 b - -",
     };
     for (const char* fen : positions) {
         SetFen(fen);
         checkerBySearchPly[1] = sideToMove == 1 ? SquareAttackedBySide2(side1KingSquare)
                                                 : SquareAttackedBySide1(side2KingSquare);
-        int64_t moves = 0;
-        if (sideToMove == 1) WalkAllMoves<1>(1, 3, moves);
-        else WalkAllMoves<2>(1, 3, moves);
-        EXPECT_GT(moves, 1000) << fen;
+        WalkCounts counts;
+        if (sideToMove == 1) WalkAllMoves<1>(1, 3, counts);
+        else WalkAllMoves<2>(1, 3, counts);
+        EXPECT_GT(counts.moves, 1000) << fen;
+        EXPECT_GT(counts.checkTestsSkipped, 0) << fen;
+        EXPECT_GT(counts.checks, 0) << fen;
         ASSERT_FALSE(HasFailure()) << fen;
     }
 }
