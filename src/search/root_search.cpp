@@ -85,7 +85,7 @@ int16_t SearchRoot(int32_t depth) {
             s = ownDraw;
             pvTable[pvRowIndex + 81] = -1;
         } else {
-            const int32_t givesCheck = SquareAttackedBy<Us>(KingSquare<Opp>());
+            const int32_t givesCheck = attacks::CheckerAfterMove<Us>(e.from, e.to, e.flags, record.movedPiece);
             checkerBySearchPly[2] = givesCheck;
             const int32_t d = depth + (givesCheck != 0 ? 1 : 0);
             if (firstIteration) {
