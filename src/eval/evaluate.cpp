@@ -10,6 +10,7 @@
 #include "board/sides.h"
 #include "eval/eval.h"
 #include "eval/eval_tables.h"
+#include "eval/king_walks.h"
 #include "shell/shell.h"
 
 int16_t positionalScore;
@@ -157,14 +158,6 @@ struct PawnRanks {
 
 constexpr uint8_t RankBit(int32_t rank) { return static_cast<uint8_t>(1u << (rank - 1)); }
 
-// 0 for the border squares, so that a vacated slot (square 0) adds nothing.
-constexpr std::array<uint8_t, 100> kSquareRankBit = [] {
-    std::array<uint8_t, 100> t{};
-    for (int32_t r = 1; r <= 8; ++r)
-        for (int32_t f = 1; f <= 8; ++f) t[10 * r + f] = RankBit(r);
-    return t;
-}();
-
 // The file-major bit of each square, 0 on the border and square 0 (a vacated slot).
 constexpr std::array<uint64_t, 100> kFileMajorBit = [] {
     std::array<uint64_t, 100> t{};
@@ -190,6 +183,14 @@ inline uint8_t FileRanks(uint64_t byFile, int32_t file) { return static_cast<uin
 
 inline void AddTo(int16_t& score, int32_t value) { score = static_cast<int16_t>(score + value); }
 
+// Bit index in occupiedSet of each board square.
+constexpr std::array<int8_t, 100> kBitIndex = [] {
+    std::array<int8_t, 100> t{};
+    for (int32_t r = 1; r <= 8; ++r)
+        for (int32_t f = 1; f <= 8; ++f) t[10 * r + f] = static_cast<int8_t>(8 * (r - 1) + f - 1);
+    return t;
+}();
+
 // Empty squares crossed before the first non-empty one, plus the table value of that square (the
 // border's when the ray runs off the board): the mailbox walk done on occupiedSet, without a
 // branch per square crossed.
@@ -200,31 +201,6 @@ inline int32_t RayMobility(int32_t s, const int16_t* table) {
     // The ray from s runs on through the man: what lies beyond him is his own ray.
     const int32_t t = kRays.squareOfBit[b];
     return kRays.length[D][s] - 1 - kRays.length[D][t] + table[board[t] + 7];
-}
-
-// Walks from s in `step` up to the first square within distance 2 of the king or not empty;
-// succeeds when that square is near the king.
-inline bool WalkReachesKing(int32_t s, int32_t step, int32_t king) {
-    int32_t t = s + step;
-    while (!WithinDistance(king, t, 2) && board[t] == 0) t += step;
-    return WithinDistance(king, t, 2);
-}
-
-inline bool DiagonalWalksReachKing(int32_t s, int32_t king) {
-    if (std::abs(diagonal9Of[s] - diagonal9Of[king]) <= 2 &&
-        WalkReachesKing(s, diagonal11Of[s] <= diagonal11Of[king] ? 9 : -9, king)) {
-        return true;
-    }
-    return std::abs(diagonal11Of[s] - diagonal11Of[king]) <= 2 &&
-           WalkReachesKing(s, diagonal9Of[s] <= diagonal9Of[king] ? 11 : -11, king);
-}
-
-inline bool RankWalkReachesKing(int32_t s, int32_t king) {
-    return WalkReachesKing(s, fileOf[king] < fileOf[s] ? -1 : 1, king);
-}
-
-inline bool FileWalkReachesKing(int32_t s, int32_t king) {
-    return WalkReachesKing(s, rankOf[s] > rankOf[king] ? -10 : 10, king);
 }
 
 inline void CountAttacker(KingAttack& k, int32_t weight) {
@@ -309,6 +285,7 @@ template <int Us>
 void ScoreBishops(SideTerms& a, KingAttack& enemyKing) {
     const int16_t* mobility = Us == 1 ? side1BishopMobility : side2BishopMobility;
     const int32_t king = KingSquare<Them<Us>>();
+    const int32_t kingBit = kBitIndex[king];
     const int32_t* list = BishopList<Us>();
     const int32_t length = BishopListLength<Us>();
     for (int32_t i = 0; i < length; ++i) {
@@ -323,7 +300,8 @@ void ScoreBishops(SideTerms& a, KingAttack& enemyKing) {
         if (kTrapOrBlockSquare<Us>[s]) ScoreTrappedOrBlocked<Us>(a, s);
         AddTo(a.bishopOpening, bishopSquareOpening[TableIndex<Us>(s)]);
         AddTo(a.bishopEndgame, bishopSquareEndgame[TableIndex<Us>(s)]);
-        if (WithinDistance(king, s, 2) || DiagonalWalksReachKing(s, king)) CountAttacker(enemyKing, 1);
+        const KingWalks& w = kKingWalks[kingBit][kBitIndex[s]];
+        if (WalkIsClear(w.diagonal[0]) || WalkIsClear(w.diagonal[1])) CountAttacker(enemyKing, 1);
     }
 }
 
@@ -331,6 +309,7 @@ template <int Us>
 void ScoreRooks(SideTerms& a, KingAttack& enemyKing, const PawnRanks& p) {
     const int16_t* mobility = Us == 1 ? side1RookMobility : side2RookMobility;
     const int32_t king = KingSquare<Them<Us>>();
+    const int32_t kingBit = kBitIndex[king];
     const int32_t ownKing = KingSquare<Us>();
     const uint8_t ownPawnless = Us == 1 ? side1PawnlessFiles : side2PawnlessFiles;
     const uint8_t enemyPawnless = Us == 1 ? side2PawnlessFiles : side1PawnlessFiles;
@@ -377,19 +356,16 @@ void ScoreRooks(SideTerms& a, KingAttack& enemyKing, const PawnRanks& p) {
         }
         AddTo(a.rookOpening, rookSquareOpening[TableIndex<Us>(s)]);
         AddTo(a.rookEndgame, rookSquareEndgame[TableIndex<Us>(s)]);
-        bool attacks;
-        if (std::abs(rankOf[s] - rankOf[king]) <= 1) {
-            attacks = RankWalkReachesKing(s, king);
-        } else {
-            attacks = std::abs(fileOf[s] - fileOf[king]) <= 1 && FileWalkReachesKing(s, king);
-        }
-        if (attacks) CountAttacker(enemyKing, 2);
+        // The file walk only when the rank walk is ruled out, succeeded or not.
+        const KingWalks& w = kKingWalks[kingBit][kBitIndex[s]];
+        if (WalkIsClear(std::abs(rankOf[s] - rankOf[king]) <= 1 ? w.rank : w.file)) CountAttacker(enemyKing, 2);
     }
 }
 
 template <int Us>
 void ScoreQueens(SideTerms& a, KingAttack& enemyKing, const PawnRanks& p) {
     const int32_t king = KingSquare<Them<Us>>();
+    const int32_t kingBit = kBitIndex[king];
     const int32_t* list = QueenList<Us>();
     const int32_t length = QueenListLength<Us>();
     for (int32_t i = 0; i < length; ++i) {
@@ -405,9 +381,8 @@ void ScoreQueens(SideTerms& a, KingAttack& enemyKing, const PawnRanks& p) {
         }
         AddTo(a.queenOpening, queenSquareOpening[TableIndex<Us>(s)]);
         AddTo(a.queenEndgame, queenSquareEndgame[TableIndex<Us>(s)]);
-        if (WithinDistance(king, s, 2) || DiagonalWalksReachKing(s, king) ||
-            (std::abs(rankOf[s] - rankOf[king]) <= 1 && RankWalkReachesKing(s, king)) ||
-            (std::abs(fileOf[s] - fileOf[king]) <= 1 && FileWalkReachesKing(s, king))) {
+        const KingWalks& w = kKingWalks[kingBit][kBitIndex[s]];
+        if (WalkIsClear(w.diagonal[0]) || WalkIsClear(w.diagonal[1]) || WalkIsClear(w.rank) || WalkIsClear(w.file)) {
             CountAttacker(enemyKing, 4);
         }
     }
