@@ -45,9 +45,11 @@ inline constexpr DeltaGeometry kDelta = BuildDeltaGeometry();
 
 // By target square, the squares from which a knight, a diagonal slider or a straight slider would
 // be in line with it by the difference tables (blockers aside): a list with no man there cannot
-// hold the attacker, and its walk is skipped.
+// hold the attacker, and its walk is skipped. The difference of two board squares names one rank
+// and file offset, so on the board these are exactly the squares a knight, king or slider reaches.
 struct ReachSets {
     uint64_t knight[100];
+    uint64_t king[100];
     uint64_t diagonal[100];
     uint64_t straight[100];
 };
@@ -61,6 +63,7 @@ constexpr ReachSets BuildReachSets() {
             if (bit == 0) continue;
             const int d = from - s + 99;
             if (kDelta.knight[d] != 0) r.knight[s] |= bit;
+            if (kDelta.king[d] != 0) r.king[s] |= bit;
             if (kDelta.bishop[d] != 0) r.diagonal[s] |= bit;
             if (kDelta.rook[d] != 0) r.straight[s] |= bit;
         }

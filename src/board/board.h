@@ -56,6 +56,9 @@ inline constexpr auto kSquareBit = [] {
 // Every square with a man on it, in the same bits: kept by make and unmake with each write of
 // the board they do, for the evaluation's ray walks.
 extern uint64_t occupiedSet;
+// The men of each side, [side], in the same bits, kept by make and unmake beside occupiedSet: the
+// capture generator skips a man with no enemy in reach in one test.
+extern uint64_t sideSets[3];
 inline void PlaceOnSet(int32_t square, int8_t code) {
     occupiedSet = (occupiedSet & ~kSquareBit.bit[square]) | (code != 0 ? kSquareBit.bit[square] : 0);
 }

@@ -1,6 +1,7 @@
 // Captures with promotions, quiet moves and castling, appended to the shared move list.
 // Knight, slider and king orders are the same for both sides (upward first); only the pawn steps
 // differ by side (the tables in movegen.h).
+#include "board/attacks_impl.h"
 #include "board/board.h"
 #include "board/movegen.h"
 #include "board/rays.h"
@@ -14,18 +15,32 @@ using namespace movegen;
 
 namespace {
 
-template <int Us>
-inline void CaptureAt(int32_t from, int32_t to, int32_t slot) {
-    if (IsEnemy<Us>(board[to])) PushCapture<Us>(from, to, kFlagCapture, slot);
+// Captures on the enemy men of `targets`, taken in the mailbox order of the knight's and the
+// king's steps: squares above the man highest first, then those below it lowest first for the
+// knight (+21, +19, +12, +8, -21, -19, -12, -8) and highest first for the king (+11 .. -11).
+template <int Us, bool BelowRising>
+inline void StepCaptures(int32_t s, uint64_t targets, int32_t slot) {
+    const uint64_t below = kSquareBit.bit[s] - 1;
+    uint64_t up = targets & ~below;
+    uint64_t down = targets & below;
+    while (up != 0) {
+        const int32_t b = 63 - __builtin_clzll(up);
+        PushCapture<Us>(s, kRays.squareOfBit[b], kFlagCapture, slot);
+        up ^= uint64_t{1} << b;
+    }
+    while (down != 0) {
+        const int32_t b = BelowRising ? __builtin_ctzll(down) : 63 - __builtin_clzll(down);
+        PushCapture<Us>(s, kRays.squareOfBit[b], kFlagCapture, slot);
+        down ^= uint64_t{1} << b;
+    }
 }
 
 // The first man along the ray, found on the occupied-square set; the border stops the ray first.
 template <int Us, int D>
 inline void SlideCapture(int32_t s, int32_t slot) {
     const int32_t b = FirstManBit<RayIndex(D)>(s);
-    if (b < 0) return;
-    const int32_t t = kRays.squareOfBit[b];
-    if (IsEnemy<Us>(board[t])) PushCapture<Us>(s, t, kFlagCapture, slot);
+    if (b < 0 || (sideSets[Them<Us>] >> b & 1) == 0) return;
+    PushCapture<Us>(s, kRays.squareOfBit[b], kFlagCapture, slot);
 }
 
 // A queen takes along the bishop's rays and then the rook's, each in this order. Out of line, so
@@ -69,36 +84,26 @@ void Captures() {
             if (board[s + Step] == 0) PromotionsTo<Us>(s, s + Step, kFlagPawnMove, i);
         }
     });
+    const uint64_t enemies = sideSets[Them<Us>];
     ForEachMan(KnightList<Us>(), KnightListLength<Us>(), [&](int32_t s, int32_t i) {
-        if (s <= 78) {
-            CaptureAt<Us>(s, s + 21, i);
-            CaptureAt<Us>(s, s + 19, i);
-            CaptureAt<Us>(s, s + 12, i);
-            CaptureAt<Us>(s, s + 8, i);
-        }
-        if (s >= 21) {
-            CaptureAt<Us>(s, s - 21, i);
-            CaptureAt<Us>(s, s - 19, i);
-            CaptureAt<Us>(s, s - 12, i);
-            CaptureAt<Us>(s, s - 8, i);
-        }
+        const uint64_t targets = attacks::kReach.knight[s] & enemies;
+        if (targets != 0) StepCaptures<Us, true>(s, targets, i);
     });
-    ForEachMan(BishopList<Us>(), BishopListLength<Us>(), [](int32_t s, int32_t i) { DiagonalCaptures<Us>(s, i); });
-    ForEachMan(RookList<Us>(), RookListLength<Us>(), [](int32_t s, int32_t i) { StraightCaptures<Us>(s, i); });
-    ForEachMan(QueenList<Us>(), QueenListLength<Us>(), [](int32_t s, int32_t i) {
-        DiagonalCaptures<Us>(s, i);
-        StraightCaptures<Us>(s, i);
+    // A slider with no enemy man on its lines takes nothing, whatever stands between.
+    ForEachMan(BishopList<Us>(), BishopListLength<Us>(), [&](int32_t s, int32_t i) {
+        if ((attacks::kReach.diagonal[s] & enemies) != 0) DiagonalCaptures<Us>(s, i);
+    });
+    ForEachMan(RookList<Us>(), RookListLength<Us>(), [&](int32_t s, int32_t i) {
+        if ((attacks::kReach.straight[s] & enemies) != 0) StraightCaptures<Us>(s, i);
+    });
+    ForEachMan(QueenList<Us>(), QueenListLength<Us>(), [&](int32_t s, int32_t i) {
+        if ((attacks::kReach.diagonal[s] & enemies) != 0) DiagonalCaptures<Us>(s, i);
+        if ((attacks::kReach.straight[s] & enemies) != 0) StraightCaptures<Us>(s, i);
     });
     {
         const int32_t k = KingSquare<Us>();
-        CaptureAt<Us>(k, k + 11, 0);
-        CaptureAt<Us>(k, k + 10, 0);
-        CaptureAt<Us>(k, k + 9, 0);
-        CaptureAt<Us>(k, k + 1, 0);
-        CaptureAt<Us>(k, k - 1, 0);
-        CaptureAt<Us>(k, k - 9, 0);
-        CaptureAt<Us>(k, k - 10, 0);
-        CaptureAt<Us>(k, k - 11, 0);
+        const uint64_t targets = attacks::kReach.king[k] & enemies;
+        if (targets != 0) StepCaptures<Us, false>(k, targets, 0);
     }
     GenerateEnPassant<Us>();
 }

@@ -98,6 +98,7 @@ inline void MoveCastlingRook(int32_t rookFrom, int32_t rookTo) {
     board[rookFrom] = 0;
     PlaceOnSet(rookTo, 1);
     PlaceOnSet(rookFrom, 0);
+    sideSets[Us] ^= kSquareBit.bit[rookFrom] ^ kSquareBit.bit[rookTo];
     ReplaceInList(RookList<Us>(), RookListLength<Us>(), rookFrom, rookTo);
     pieceSets[Us][kRook] ^= kSquareBit.bit[rookFrom] ^ kSquareBit.bit[rookTo];
     if constexpr (WithKey) hashKey += kKeys<Us>[kRook][rookTo] - kKeys<Us>[kRook][rookFrom];
@@ -151,6 +152,7 @@ template <int Us, int Mode>
     board[f] = 0;
     PlaceOnSet(t, p);
     PlaceOnSet(f, 0);
+    sideSets[Us] ^= kSquareBit.bit[f] ^ kSquareBit.bit[t];
     if constexpr (keyed) r.newEnPassantSquare = 0;
 
     const int kind = p * S;
@@ -199,6 +201,7 @@ template <int Us, int Mode>
     if (r.victimIndex < 0) return;
 
     if constexpr (Mode == kFull) --menCount;
+    sideSets[Them] &= ~kSquareBit.bit[t];
     const int victim = -captured * S;
     if (IsPiece(victim)) {
         kLists<Them>[victim][r.victimIndex] = 0;
@@ -233,6 +236,7 @@ template <int Us, int Mode>
         board[t] = 0;
         PlaceOnSet(t + step, 1);
         PlaceOnSet(t, 0);
+        sideSets[Us] ^= kSquareBit.bit[t] ^ kSquareBit.bit[t + step];
         PawnList<Us>()[r.moverIndex] = t + step;
     }
 }
@@ -248,6 +252,7 @@ template <int Us, int Mode>
     board[t] = r.capturedPiece;
     PlaceOnSet(f, r.movedPiece);
     PlaceOnSet(t, r.capturedPiece);
+    sideSets[Us] ^= kSquareBit.bit[f] ^ kSquareBit.bit[t];
 
     const int kind = r.movedPiece * S;
     if (IsPiece(kind)) {
@@ -294,6 +299,7 @@ template <int Us, int Mode>
 
     if (r.victimIndex >= 0) {
         if constexpr (Mode == kFull) ++menCount;
+        sideSets[Them] |= kSquareBit.bit[t];
         const int victim = -r.capturedPiece * S;
         if (IsPiece(victim)) {
             kLists<Them>[victim][r.victimIndex] = t;
@@ -317,6 +323,7 @@ template <int Us, int Mode>
         if (r.flags & kFlagEnPassant) {
             board[t + PawnStep<Us>] = 0;
             PlaceOnSet(t + PawnStep<Us>, 0);
+            sideSets[Us] ^= kSquareBit.bit[t] ^ kSquareBit.bit[t + PawnStep<Us>];
         }
     }
 

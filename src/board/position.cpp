@@ -13,6 +13,7 @@ int32_t side2PawnListLength, side2KnightListLength, side2BishopListLength, side2
 int32_t side1KingSquare, side2KingSquare;
 uint64_t pieceSets[3][8];
 uint64_t occupiedSet;
+uint64_t sideSets[3];
 
 int32_t side1PawnCount, side2PawnCount;
 int16_t side1MaterialPieces, side2MaterialPieces;
@@ -137,8 +138,13 @@ void RebuildPieceSets() {
         pieceSets[l.side][l.kind] = set;
     }
     occupiedSet = 0;
+    sideSets[1] = sideSets[2] = 0;
     for (int32_t square = 11; square <= 88; ++square) {
-        if (board[square] != 1) PlaceOnSet(square, board[square]);
+        const int8_t code = board[square];
+        if (code == 1) continue;
+        PlaceOnSet(square, code);
+        if (code >= 2) sideSets[1] |= kSquareBit.bit[square];
+        if (code <= -2) sideSets[2] |= kSquareBit.bit[square];
     }
 }
 

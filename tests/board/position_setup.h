@@ -227,17 +227,19 @@ inline bool ListsMatchBoard() {
     int32_t onBoard = 0;
     for (int32_t s = 11; s <= 88; ++s) onBoard += (board[s] >= 2 && board[s] <= 6) || (board[s] <= -2 && board[s] >= -6);
     if (onBoard != listed) return false;
-    // The square sets kept beside the board: every man, and each side's knights to queens.
+    // The square sets kept beside the board: every man, each side's men, and its knights to queens.
     uint64_t occupied = 0;
+    uint64_t sides[3] = {};
     uint64_t sets[3][8] = {};
     for (int32_t s = 11; s <= 88; ++s) {
         const int8_t code = board[s];
         if (code == 0 || code == 1) continue;
         occupied |= kSquareBit.bit[s];
+        sides[code > 0 ? 1 : 2] |= kSquareBit.bit[s];
         const int32_t kind = code < 0 ? -code : code;
         if (kind >= 3 && kind <= 6) sets[code > 0 ? 1 : 2][kind] |= kSquareBit.bit[s];
     }
-    if (occupied != occupiedSet) return false;
+    if (occupied != occupiedSet || sides[1] != sideSets[1] || sides[2] != sideSets[2]) return false;
     for (int32_t side = 1; side <= 2; ++side) {
         for (int32_t kind = 3; kind <= 6; ++kind) {
             if (sets[side][kind] != pieceSets[side][kind]) return false;
