@@ -133,22 +133,26 @@ constexpr int16_t side2RookMobility[16] = {0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 1, 1, 1
 constexpr float kingAttackScale[16] = {0.0f,  0.0f,  0.5f, 0.75f, 0.88f, 0.94f, 0.97f, 0.99f,
                                        1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
 
-// Accumulators and tallies of one call, indexed by side (1 or 2; entry 0 unused).
-struct PieceAccumulators {
-    int16_t knightOpening[3], knightEndgame[3];
-    int16_t bishopOpening[3], bishopEndgame[3];
-    int16_t rookOpening[3], rookEndgame[3];
-    int16_t queenOpening[3], queenEndgame[3];
-    int16_t kingOpening[3], kingEndgame[3];
-    int32_t knights[3], bishops[3], rooks[3], queens[3];
-    int32_t kingAttackers[3], kingAttackWeight[3];  // attackers of side i's king
+// One side's accumulators and tallies, from its own view: locals of one call, kept in registers.
+struct SideTerms {
+    int16_t knightOpening = 0, knightEndgame = 0;
+    int16_t bishopOpening = 0, bishopEndgame = 0;
+    int16_t rookOpening = 0, rookEndgame = 0;
+    int16_t queenOpening = 0, queenEndgame = 0;
+    int16_t kingOpening = 0, kingEndgame = 0;
+    int32_t knights = 0, bishops = 0, rooks = 0, queens = 0;
 };
 
-// Each side's pawns as rank bits per file (bit r - 1 for rank r), and all their ranks together:
-// the shelter, storm and seventh-rank terms read these instead of walking the board.
+// The men bearing on one side's king and their weight.
+struct KingAttack {
+    int32_t attackers = 0, weight = 0;
+};
+
+// Each side's pawns as rank bits per file: byte file - 1 holds bit r - 1 for a pawn on rank r.
+// The shelter, storm and seventh-rank terms read these instead of walking the board.
 struct PawnRanks {
-    uint8_t byFile[3][10];
-    uint8_t ranks[3];
+    uint64_t byFile[3];
+    uint8_t ranks[3];  // the ranks of all the side's pawns together
 };
 
 constexpr uint8_t RankBit(int32_t rank) { return static_cast<uint8_t>(1u << (rank - 1)); }
@@ -161,18 +165,28 @@ constexpr std::array<uint8_t, 100> kSquareRankBit = [] {
     return t;
 }();
 
+// The file-major bit of each square, 0 on the border and square 0 (a vacated slot).
+constexpr std::array<uint64_t, 100> kFileMajorBit = [] {
+    std::array<uint64_t, 100> t{};
+    for (int32_t r = 1; r <= 8; ++r)
+        for (int32_t f = 1; f <= 8; ++f) t[10 * r + f] = uint64_t{1} << (8 * (f - 1) + r - 1);
+    return t;
+}();
+
 template <int Us>
 void AddPawnRanks(PawnRanks& p) {
     const int32_t* list = PawnList<Us>();
-    uint8_t all = 0;
-    for (int32_t i = 0, n = PawnListLength<Us>(); i < n; ++i) {
-        const int32_t s = list[i];
-        const uint8_t bit = kSquareRankBit[s];
-        p.byFile[Us][fileOf[s]] |= bit;
-        all |= bit;
-    }
-    p.ranks[Us] = all;
+    uint64_t byFile = 0;
+    for (int32_t i = 0, n = PawnListLength<Us>(); i < n; ++i) byFile |= kFileMajorBit[list[i]];
+    p.byFile[Us] = byFile;
+    uint64_t all = byFile | byFile >> 32;
+    all |= all >> 16;
+    all |= all >> 8;
+    p.ranks[Us] = static_cast<uint8_t>(all);
 }
+
+// The rank bits of one file (1 to 8).
+inline uint8_t FileRanks(uint64_t byFile, int32_t file) { return static_cast<uint8_t>(byFile >> (8 * (file - 1))); }
 
 inline void AddTo(int16_t& score, int32_t value) { score = static_cast<int16_t>(score + value); }
 
@@ -213,10 +227,9 @@ inline bool FileWalkReachesKing(int32_t s, int32_t king) {
     return WalkReachesKing(s, rankOf[s] > rankOf[king] ? -10 : 10, king);
 }
 
-template <int Us>
-inline void CountAttacker(PieceAccumulators& a, int32_t weight) {
-    ++a.kingAttackers[Them<Us>];
-    a.kingAttackWeight[Them<Us>] += weight;
+inline void CountAttacker(KingAttack& k, int32_t weight) {
+    ++k.attackers;
+    k.weight += weight;
 }
 
 // True when an enemy pawn stands on the side's seventh rank or the enemy king on its eighth.
@@ -227,7 +240,7 @@ bool SeventhRankTarget(const PawnRanks& p) {
 }
 
 template <int Us>
-void ScoreKnights(PieceAccumulators& a) {
+void ScoreKnights(SideTerms& a, KingAttack& enemyKing) {
     constexpr int8_t kOwnPawn = static_cast<int8_t>(2 * Sign<Us>);
     const int16_t* mobility = Us == 1 ? side1KnightMobility : side2KnightMobility;
     const int32_t king = KingSquare<Them<Us>>();
@@ -236,7 +249,7 @@ void ScoreKnights(PieceAccumulators& a) {
     for (int32_t i = 0; i < length; ++i) {
         const int32_t s = list[i];
         if (s == 0) continue;
-        ++a.knights[Us];
+        ++a.knights;
         int32_t m = -4;
         if (s >= 21) {
             m += mobility[board[s - 21] + 7] + mobility[board[s - 19] + 7] + mobility[board[s - 12] + 7] +
@@ -246,17 +259,17 @@ void ScoreKnights(PieceAccumulators& a) {
             m += mobility[board[s + 8] + 7] + mobility[board[s + 12] + 7] + mobility[board[s + 19] + 7] +
                  mobility[board[s + 21] + 7];
         }
-        AddTo(a.knightOpening[Us], 4 * m);
-        AddTo(a.knightEndgame[Us], 4 * m);
+        AddTo(a.knightOpening, 4 * m);
+        AddTo(a.knightEndgame, 4 * m);
         const int32_t o = knightOutpost[TableIndex<Us>(s)];
         if (o > 0) {
             // Defenders stand behind the knight: s - 9 and s - 11 for side 1.
-            if (board[s - PawnStep<Us> + 1] == kOwnPawn) AddTo(a.knightOpening[Us], o);
-            if (board[s - PawnStep<Us> - 1] == kOwnPawn) AddTo(a.knightOpening[Us], o);
+            if (board[s - PawnStep<Us> + 1] == kOwnPawn) AddTo(a.knightOpening, o);
+            if (board[s - PawnStep<Us> - 1] == kOwnPawn) AddTo(a.knightOpening, o);
         }
-        AddTo(a.knightOpening[Us], knightSquareOpening[TableIndex<Us>(s)]);
-        AddTo(a.knightEndgame[Us], knightSquareEndgame[TableIndex<Us>(s)]);
-        if (WithinDistance(king, s, 3)) CountAttacker<Us>(a, 1);
+        AddTo(a.knightOpening, knightSquareOpening[TableIndex<Us>(s)]);
+        AddTo(a.knightEndgame, knightSquareEndgame[TableIndex<Us>(s)]);
+        if (WithinDistance(king, s, 3)) CountAttacker(enemyKing, 1);
     }
 }
 
@@ -275,25 +288,25 @@ constexpr std::array<bool, 100> kTrapOrBlockSquare = [] {
 }();
 
 template <int Us>
-void ScoreTrappedOrBlocked(PieceAccumulators& a, int32_t s) {
+void ScoreTrappedOrBlocked(SideTerms& a, int32_t s) {
     constexpr int8_t kOwnPawn = static_cast<int8_t>(2 * Sign<Us>);
     for (const auto& trap : kTrappedBishop) {
         if (s == OwnSquare<Us>(trap[0]) && board[OwnSquare<Us>(trap[1])] == -kOwnPawn) {
-            AddTo(a.bishopOpening[Us], -100);
-            AddTo(a.bishopEndgame[Us], -100);
+            AddTo(a.bishopOpening, -100);
+            AddTo(a.bishopEndgame, -100);
         }
     }
     for (const auto& block : kBlockedBishop) {
         if (s == OwnSquare<Us>(block[0]) && board[OwnSquare<Us>(block[1])] == kOwnPawn &&
             board[OwnSquare<Us>(block[2])] != 0) {
-            AddTo(a.bishopOpening[Us], -50);
-            AddTo(a.bishopEndgame[Us], -50);
+            AddTo(a.bishopOpening, -50);
+            AddTo(a.bishopEndgame, -50);
         }
     }
 }
 
 template <int Us>
-void ScoreBishops(PieceAccumulators& a) {
+void ScoreBishops(SideTerms& a, KingAttack& enemyKing) {
     const int16_t* mobility = Us == 1 ? side1BishopMobility : side2BishopMobility;
     const int32_t king = KingSquare<Them<Us>>();
     const int32_t* list = BishopList<Us>();
@@ -301,21 +314,21 @@ void ScoreBishops(PieceAccumulators& a) {
     for (int32_t i = 0; i < length; ++i) {
         const int32_t s = list[i];
         if (s == 0) continue;
-        ++a.bishops[Us];
+        ++a.bishops;
         int32_t m = -6;
         m += RayMobility<0>(s, mobility) + RayMobility<1>(s, mobility) + RayMobility<2>(s, mobility) +
              RayMobility<3>(s, mobility);
-        AddTo(a.bishopOpening[Us], 5 * m);
-        AddTo(a.bishopEndgame[Us], 5 * m);
+        AddTo(a.bishopOpening, 5 * m);
+        AddTo(a.bishopEndgame, 5 * m);
         if (kTrapOrBlockSquare<Us>[s]) ScoreTrappedOrBlocked<Us>(a, s);
-        AddTo(a.bishopOpening[Us], bishopSquareOpening[TableIndex<Us>(s)]);
-        AddTo(a.bishopEndgame[Us], bishopSquareEndgame[TableIndex<Us>(s)]);
-        if (WithinDistance(king, s, 2) || DiagonalWalksReachKing(s, king)) CountAttacker<Us>(a, 1);
+        AddTo(a.bishopOpening, bishopSquareOpening[TableIndex<Us>(s)]);
+        AddTo(a.bishopEndgame, bishopSquareEndgame[TableIndex<Us>(s)]);
+        if (WithinDistance(king, s, 2) || DiagonalWalksReachKing(s, king)) CountAttacker(enemyKing, 1);
     }
 }
 
 template <int Us>
-void ScoreRooks(PieceAccumulators& a, const PawnRanks& p) {
+void ScoreRooks(SideTerms& a, KingAttack& enemyKing, const PawnRanks& p) {
     const int16_t* mobility = Us == 1 ? side1RookMobility : side2RookMobility;
     const int32_t king = KingSquare<Them<Us>>();
     const int32_t ownKing = KingSquare<Us>();
@@ -326,76 +339,76 @@ void ScoreRooks(PieceAccumulators& a, const PawnRanks& p) {
     for (int32_t i = 0; i < length; ++i) {
         const int32_t s = list[i];
         if (s == 0) continue;
-        ++a.rooks[Us];
+        ++a.rooks;
         const int32_t m = RayMobility<4>(s, mobility) + RayMobility<5>(s, mobility) + RayMobility<6>(s, mobility) +
                           RayMobility<7>(s, mobility) - 7;
-        AddTo(a.rookOpening[Us], 2 * m);
-        AddTo(a.rookEndgame[Us], 4 * m);
+        AddTo(a.rookOpening, 2 * m);
+        AddTo(a.rookEndgame, 4 * m);
         // A rook in its corner behind a king that has stepped aside without castling.
         if ((s == OwnSquare<Us>(11) || s == OwnSquare<Us>(12) || s == OwnSquare<Us>(21)) &&
             (ownKing == OwnSquare<Us>(12) || ownKing == OwnSquare<Us>(13))) {
-            AddTo(a.rookOpening[Us], -50);
-            AddTo(a.rookEndgame[Us], -50);
+            AddTo(a.rookOpening, -50);
+            AddTo(a.rookEndgame, -50);
         }
         if ((s == OwnSquare<Us>(18) || s == OwnSquare<Us>(17) || s == OwnSquare<Us>(28)) &&
             (ownKing == OwnSquare<Us>(16) || ownKing == OwnSquare<Us>(17))) {
-            AddTo(a.rookOpening[Us], -50);
-            AddTo(a.rookEndgame[Us], -50);
+            AddTo(a.rookOpening, -50);
+            AddTo(a.rookEndgame, -50);
         }
         if (RelativeRank<Us>(rankOf[s]) == 7 && SeventhRankTarget<Us>(p)) {
-            AddTo(a.rookOpening[Us], 20);
-            AddTo(a.rookEndgame[Us], 40);
+            AddTo(a.rookOpening, 20);
+            AddTo(a.rookEndgame, 40);
         }
         const int32_t file = fileOf[s];
         if ((ownPawnless & fileBit[file]) == 0) {
-            AddTo(a.rookOpening[Us], -10);
-            AddTo(a.rookEndgame[Us], -10);
+            AddTo(a.rookOpening, -10);
+            AddTo(a.rookEndgame, -10);
         } else {
             const int32_t kingFileDistance = std::abs(file - fileOf[king]);
             if (kingFileDistance == 0) {
-                AddTo(a.rookOpening[Us], 20);
+                AddTo(a.rookOpening, 20);
             } else if (kingFileDistance == 1) {
-                AddTo(a.rookOpening[Us], 10);
+                AddTo(a.rookOpening, 10);
             }
             if ((enemyPawnless & fileBit[file]) != 0) {
-                AddTo(a.rookOpening[Us], 10);
-                AddTo(a.rookEndgame[Us], 10);
+                AddTo(a.rookOpening, 10);
+                AddTo(a.rookEndgame, 10);
             }
         }
-        AddTo(a.rookOpening[Us], rookSquareOpening[TableIndex<Us>(s)]);
-        AddTo(a.rookEndgame[Us], rookSquareEndgame[TableIndex<Us>(s)]);
+        AddTo(a.rookOpening, rookSquareOpening[TableIndex<Us>(s)]);
+        AddTo(a.rookEndgame, rookSquareEndgame[TableIndex<Us>(s)]);
         bool attacks;
         if (std::abs(rankOf[s] - rankOf[king]) <= 1) {
             attacks = RankWalkReachesKing(s, king);
         } else {
             attacks = std::abs(fileOf[s] - fileOf[king]) <= 1 && FileWalkReachesKing(s, king);
         }
-        if (attacks) CountAttacker<Us>(a, 2);
+        if (attacks) CountAttacker(enemyKing, 2);
     }
 }
 
 template <int Us>
-void ScoreQueens(PieceAccumulators& a, const PawnRanks& p) {
+void ScoreQueens(SideTerms& a, KingAttack& enemyKing, const PawnRanks& p) {
     const int32_t king = KingSquare<Them<Us>>();
     const int32_t* list = QueenList<Us>();
     const int32_t length = QueenListLength<Us>();
     for (int32_t i = 0; i < length; ++i) {
         const int32_t s = list[i];
         if (s == 0) continue;
-        ++a.queens[Us];
+        ++a.queens;
         const int32_t t = 10 - std::abs(rankOf[s] - rankOf[king]) - std::abs(fileOf[s] - fileOf[king]);
-        AddTo(a.queenOpening[Us], t);
-        AddTo(a.queenEndgame[Us], t);
+        AddTo(a.queenOpening, t);
+        AddTo(a.queenEndgame, t);
         if (RelativeRank<Us>(rankOf[s]) == 7 && SeventhRankTarget<Us>(p)) {
-            AddTo(a.queenOpening[Us], 10);
-            AddTo(a.queenEndgame[Us], 20);
+            AddTo(a.queenOpening, 10);
+            AddTo(a.queenEndgame, 20);
         }
-        AddTo(a.queenOpening[Us], queenSquareOpening[TableIndex<Us>(s)]);
-        AddTo(a.queenEndgame[Us], queenSquareEndgame[TableIndex<Us>(s)]);
+        AddTo(a.queenOpening, queenSquareOpening[TableIndex<Us>(s)]);
+        AddTo(a.queenEndgame, queenSquareEndgame[TableIndex<Us>(s)]);
         if (WithinDistance(king, s, 2) || DiagonalWalksReachKing(s, king) ||
             (std::abs(rankOf[s] - rankOf[king]) <= 1 && RankWalkReachesKing(s, king)) ||
             (std::abs(fileOf[s] - fileOf[king]) <= 1 && FileWalkReachesKing(s, king))) {
-            CountAttacker<Us>(a, 4);
+            CountAttacker(enemyKing, 4);
         }
     }
 }
@@ -432,12 +445,12 @@ constexpr std::array<uint8_t, 256> kStormByRanks = [] {
 
 template <int Us>
 int32_t ShelterOfFile(const PawnRanks& p, int32_t file) {
-    return kShelterByRanks<Us>[p.byFile[Us][file]];
+    return kShelterByRanks<Us>[FileRanks(p.byFile[Us], file)];
 }
 
 template <int Us>
 int32_t StormOfFile(const PawnRanks& p, int32_t file) {
-    return kStormByRanks<Us>[p.byFile[Them<Us>][file]];
+    return kStormByRanks<Us>[FileRanks(p.byFile[Them<Us>], file)];
 }
 
 // Shelter of the three files around `file` with the middle one doubled; 0 counts as 11.
@@ -458,7 +471,7 @@ int32_t StormAround(const PawnRanks& p, int32_t file) {
 }
 
 template <int Us>
-void ScoreKing(PieceAccumulators& a, const PawnRanks& p) {
+void ScoreKing(SideTerms& a, const KingAttack& attack, const PawnRanks& p) {
     const int32_t k = KingSquare<Us>();
     const int32_t kf = fileOf[k];
     const bool kingSideOpen = KingSideCastleCount<Us>() == 0;
@@ -474,7 +487,7 @@ void ScoreKing(PieceAccumulators& a, const PawnRanks& p) {
         const int32_t castled = ShelterAround<Us>(p, 3);
         if (castled < bestShelter) bestShelter = castled;
     }
-    a.kingOpening[Us] = static_cast<int16_t>(-((shelter + bestShelter) / 2));
+    a.kingOpening = static_cast<int16_t>(-((shelter + bestShelter) / 2));
 
     const int32_t storm = StormAround<Us>(p, kf);
     int32_t bestStorm = storm;
@@ -488,48 +501,49 @@ void ScoreKing(PieceAccumulators& a, const PawnRanks& p) {
     }
 
     // More attackers than the scale holds (a set-up position can have them) read its last entry.
-    int32_t attackers = a.kingAttackers[Us];
+    int32_t attackers = attack.attackers;
     if (attackers > 15) attackers = 15;
-    const int32_t attack =
-        static_cast<int32_t>(static_cast<double>(kingAttackScale[attackers]) * (20 * a.kingAttackWeight[Us]));
+    const int32_t attackScore =
+        static_cast<int32_t>(static_cast<double>(kingAttackScale[attackers]) * (20 * attack.weight));
 
-    AddTo(a.kingOpening[Us], -((storm + bestStorm) / 2) - attack + kingSquareOpening[TableIndex<Us>(k)]);
-    a.kingEndgame[Us] = kingSquareEndgame[TableIndex<Us>(k)];
+    AddTo(a.kingOpening, -((storm + bestStorm) / 2) - attackScore + kingSquareOpening[TableIndex<Us>(k)]);
+    a.kingEndgame = kingSquareEndgame[TableIndex<Us>(k)];
 }
 
 void SendValue(const char* name, int32_t value) {
     SendLine(std::string("info string ") + name + " = " + IntToString(value));
 }
 
-// Only the test commands print it: kept out of the evaluation's hot code.
-[[gnu::cold, gnu::noinline]] void SendBreakdown(const PieceAccumulators& a) {
+// Only the test commands print it: kept out of the evaluation's hot code. The terms come by value
+// so that the evaluation's own stay in registers.
+[[gnu::cold, gnu::noinline]] void SendBreakdown(const SideTerms side1, const SideTerms side2) {
     SendValue("side1PawnScoreOpening", side1PawnScoreOpening);
     SendValue("side1PawnScoreEndgame", side1PawnScoreEndgame);
     SendValue("side2PawnScoreOpening", side2PawnScoreOpening);
     SendValue("side2PawnScoreEndgame", side2PawnScoreEndgame);
+    const SideTerms* terms[3] = {nullptr, &side1, &side2};
     const struct {
         const char* kind;
-        const int16_t* opening;
-        const int16_t* endgame;
-    } kinds[] = {{"Knight", a.knightOpening, a.knightEndgame},
-                 {"Bishop", a.bishopOpening, a.bishopEndgame},
-                 {"Rook", a.rookOpening, a.rookEndgame},
-                 {"Queen", a.queenOpening, a.queenEndgame},
-                 {"King", a.kingOpening, a.kingEndgame}};
+        int16_t SideTerms::*opening;
+        int16_t SideTerms::*endgame;
+    } kinds[] = {{"Knight", &SideTerms::knightOpening, &SideTerms::knightEndgame},
+                 {"Bishop", &SideTerms::bishopOpening, &SideTerms::bishopEndgame},
+                 {"Rook", &SideTerms::rookOpening, &SideTerms::rookEndgame},
+                 {"Queen", &SideTerms::queenOpening, &SideTerms::queenEndgame},
+                 {"King", &SideTerms::kingOpening, &SideTerms::kingEndgame}};
     for (const auto& kind : kinds) {
         for (int side = 1; side <= 2; ++side) {
             const std::string prefix = std::string("side") + (side == 1 ? "1" : "2") + kind.kind + "Score";
-            SendValue((prefix + "Opening").c_str(), kind.opening[side]);
-            SendValue((prefix + "Endgame").c_str(), kind.endgame[side]);
+            SendValue((prefix + "Opening").c_str(), terms[side]->*kind.opening);
+            SendValue((prefix + "Endgame").c_str(), terms[side]->*kind.endgame);
         }
     }
     SendValue("positionalScore", positionalScore);
 }
 
 // Bonuses of a side's piece mix, from its own view.
-template <int Us>
-int32_t ImbalanceOf(const PieceAccumulators& a) {
-    const int32_t n = a.knights[Us], b = a.bishops[Us], r = a.rooks[Us], q = a.queens[Us];
+int32_t ImbalanceOf(const SideTerms& a, const SideTerms& them) {
+    const int32_t n = a.knights, b = a.bishops, r = a.rooks, q = a.queens;
     const int32_t c = n + b + r + q;
     int32_t bonus = 0;
     if (n > 0) bonus += 6 * ((c - 4) * n + 2);
@@ -538,10 +552,10 @@ int32_t ImbalanceOf(const PieceAccumulators& a) {
     if (r > 0) bonus += 12;
     if (q > 0) {
         bonus += 12;
-    } else if (a.queens[Them<Us>] > 0) {
+    } else if (them.queens > 0) {
         // Without a queen against one: rooks in pairs help, minor pieces of the queen's side hurt.
         if (r >= 2) bonus += 12;
-        bonus -= 6 * (a.knights[Them<Us>] + a.bishops[Them<Us>]);
+        bonus -= 6 * (them.knights + them.bishops);
     }
     return bonus;
 }
@@ -551,40 +565,41 @@ int32_t ImbalanceOf(const PieceAccumulators& a) {
 void EvaluatePosition() {
     EvaluatePawnStructure();
 
-    PieceAccumulators a{};
-    PawnRanks pawns{};
+    SideTerms a1, a2;
+    KingAttack onKing1, onKing2;  // the men bearing on side 1's and side 2's king
+    PawnRanks pawns;
     AddPawnRanks<1>(pawns);
     AddPawnRanks<2>(pawns);
-    ScoreKnights<1>(a);
-    ScoreBishops<1>(a);
-    ScoreRooks<1>(a, pawns);
-    ScoreQueens<1>(a, pawns);
-    ScoreKnights<2>(a);
-    ScoreBishops<2>(a);
-    ScoreRooks<2>(a, pawns);
-    ScoreQueens<2>(a, pawns);
-    ScoreKing<1>(a, pawns);
-    ScoreKing<2>(a, pawns);
+    ScoreKnights<1>(a1, onKing2);
+    ScoreBishops<1>(a1, onKing2);
+    ScoreRooks<1>(a1, onKing2, pawns);
+    ScoreQueens<1>(a1, onKing2, pawns);
+    ScoreKnights<2>(a2, onKing1);
+    ScoreBishops<2>(a2, onKing1);
+    ScoreRooks<2>(a2, onKing1, pawns);
+    ScoreQueens<2>(a2, onKing1, pawns);
+    ScoreKing<1>(a1, onKing1, pawns);
+    ScoreKing<2>(a2, onKing2, pawns);
 
-    int32_t p = 256 - 10 * (a.knights[1] + a.bishops[1] + a.knights[2] + a.bishops[2] + 2 * (a.rooks[1] + a.rooks[2]) +
-                            4 * (a.queens[1] + a.queens[2])) -
+    int32_t p = 256 - 10 * (a1.knights + a1.bishops + a2.knights + a2.bishops + 2 * (a1.rooks + a2.rooks) +
+                            4 * (a1.queens + a2.queens)) -
                 side1PawnCount - side2PawnCount;
     if (p < 0) p = 0;
-    const int16_t opening = static_cast<int16_t>(side1PawnScoreOpening + a.knightOpening[1] + a.bishopOpening[1] +
-                                                 a.rookOpening[1] + a.queenOpening[1] + a.kingOpening[1] -
-                                                 side2PawnScoreOpening - a.knightOpening[2] - a.bishopOpening[2] -
-                                                 a.rookOpening[2] - a.queenOpening[2] - a.kingOpening[2]);
-    const int16_t endgame = static_cast<int16_t>(side1PawnScoreEndgame + a.knightEndgame[1] + a.bishopEndgame[1] +
-                                                 a.rookEndgame[1] + a.queenEndgame[1] + a.kingEndgame[1] -
-                                                 side2PawnScoreEndgame - a.knightEndgame[2] - a.bishopEndgame[2] -
-                                                 a.rookEndgame[2] - a.queenEndgame[2] - a.kingEndgame[2]);
+    const int16_t opening = static_cast<int16_t>(side1PawnScoreOpening + a1.knightOpening + a1.bishopOpening +
+                                                 a1.rookOpening + a1.queenOpening + a1.kingOpening -
+                                                 side2PawnScoreOpening - a2.knightOpening - a2.bishopOpening -
+                                                 a2.rookOpening - a2.queenOpening - a2.kingOpening);
+    const int16_t endgame = static_cast<int16_t>(side1PawnScoreEndgame + a1.knightEndgame + a1.bishopEndgame +
+                                                 a1.rookEndgame + a1.queenEndgame + a1.kingEndgame -
+                                                 side2PawnScoreEndgame - a2.knightEndgame - a2.bishopEndgame -
+                                                 a2.rookEndgame - a2.queenEndgame - a2.kingEndgame);
     int16_t score = static_cast<int16_t>(((256 - p) * opening + p * endgame) / 256);
 
-    score = static_cast<int16_t>(score + 6 * (side1PawnCount - 5) * (a.knights[1] - 2 * a.rooks[1]));
-    score = static_cast<int16_t>(score - 6 * (side2PawnCount - 5) * (a.knights[2] - 2 * a.rooks[2]));
-    score = static_cast<int16_t>(score + ImbalanceOf<1>(a));
-    score = static_cast<int16_t>(score - ImbalanceOf<2>(a));
+    score = static_cast<int16_t>(score + 6 * (side1PawnCount - 5) * (a1.knights - 2 * a1.rooks));
+    score = static_cast<int16_t>(score - 6 * (side2PawnCount - 5) * (a2.knights - 2 * a2.rooks));
+    score = static_cast<int16_t>(score + ImbalanceOf(a1, a2));
+    score = static_cast<int16_t>(score - ImbalanceOf(a2, a1));
     positionalScore = score;
 
-    if (evalDebugPrint != 0) SendBreakdown(a);
+    if (evalDebugPrint != 0) SendBreakdown(a1, a2);
 }
