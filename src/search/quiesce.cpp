@@ -6,6 +6,7 @@
 #include "board/board.h"
 #include "board/sides.h"
 #include "eval/eval.h"
+#include "search/child_key.h"
 #include "search/search.h"
 #include "shell/shell.h"
 
@@ -216,6 +217,11 @@ int16_t Quiesce(int16_t alpha, int16_t beta, int32_t ply) {
             }
         }
 
+        // The child's entry is fetched before the make as well as after it: measured, the two
+        // together wait less at the child's probe than either alone.
+        if (const uint64_t earlyKey = ChildKeyBeforeMake<Us>(from, to, flags); earlyKey != 0) {
+            PrefetchTtEntryForKey<Opp>(earlyKey);
+        }
         if (e.victimIndex == -1) e.victimIndex = static_cast<int8_t>(FindPieceIndex<Opp>(to));
         record.from = e.from;
         record.to = e.to;
@@ -223,7 +229,8 @@ int16_t Quiesce(int16_t alpha, int16_t beta, int32_t ply) {
         record.moverIndex = e.moverIndex;
         record.victimIndex = e.victimIndex;
         MakeQuiescenceMove<Us>(record);
-        PrefetchTtEntry<Opp>(record.newEnPassantSquare);  // the child stores even when it does not probe
+        // The child stores even when it does not probe.
+        PrefetchTtEntry<Opp>(record.newEnPassantSquare);
         if (record.savedPawnHashKey != pawnHashKey) PrefetchPawnEntry();
         if (attacks::KingAttackedAfterMove<Us>(from, flags, record.movedPiece, checker)) {
             UnmakeQuiescenceMove<Us>(record);
