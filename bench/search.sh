@@ -6,7 +6,8 @@
 # the run: a change meant only to be faster must not change one node.
 #
 # Each engine runs pinned to a core of its own and the two take turns position by position, so a
-# machine whose speed drifts slows both alike; each search is repeated and its fastest run kept,
+# machine whose speed drifts slows both alike; each search is repeated, each time by newly started
+# engines, and its fastest run kept,
 # and a search's time is the processor time its engine used (where /proc tells it), so other
 # work sharing the core is not counted.
 #
@@ -123,21 +124,24 @@ def report(name, nodes, seconds):
     return nps
 
 
-ours = Engine(engine, [], cores[0] if cores else None)
-theirs = Engine(opponent, [("Threads", 1), ("OwnBook", "false")], cores[1] if len(cores) > 1 else None)
-totals = {"vantorel": [0, 0.0], "glaurung": [0, 0.0]}
-for position in POSITIONS:
-    fastest = {}
-    for _ in range(runs):
+# Each run starts both engines afresh: where a process's hash tables land in memory moves its
+# speed by up to a tenth for its whole life, so the fastest of several processes is kept.
+fastest = [{} for _ in POSITIONS]
+for _ in range(runs):
+    ours = Engine(engine, [], cores[0] if cores else None)
+    theirs = Engine(opponent, [("Threads", 1), ("OwnBook", "false")], cores[1] if len(cores) > 1 else None)
+    for i, position in enumerate(POSITIONS):
         for name, e in (("vantorel", ours), ("glaurung", theirs)):
             nodes, wall, best = e.search(position, depth)
-            if name not in fastest or wall < fastest[name][1]:
-                fastest[name] = (nodes, wall)
-    for name, (nodes, wall) in fastest.items():
+            if name not in fastest[i] or wall < fastest[i][name][1]:
+                fastest[i][name] = (nodes, wall)
+    ours.quit()
+    theirs.quit()
+totals = {"vantorel": [0, 0.0], "glaurung": [0, 0.0]}
+for per_position in fastest:
+    for name, (nodes, wall) in per_position.items():
         totals[name][0] += nodes
         totals[name][1] += wall
-ours.quit()
-theirs.quit()
 nps = {name: report(name, *totals[name]) for name in totals}
 if nps["glaurung"] > 0:
     print(f"nodes per second ratio to glaurung {nps['vantorel'] / nps['glaurung']:.2f} (target at least 1.5)")
