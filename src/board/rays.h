@@ -6,11 +6,12 @@
 #include "board/board.h"
 
 // The board squares along each mailbox step from each square, as bits of occupiedSet, and how many
-// there are; the mailbox square of each bit.
+// there are; the mailbox square of each bit, and the bit of each board square (0 on the border).
 struct Rays {
     uint64_t mask[8][100];
     int8_t length[8][100];
     int8_t squareOfBit[64];
+    int8_t bitOfSquare[100];
 };
 inline constexpr int32_t kRaySteps[8] = {9, 11, -9, -11, 10, -10, 1, -1};
 
@@ -25,7 +26,10 @@ constexpr Rays BuildRays() {
             }
         }
     }
-    for (int32_t b = 0; b < 64; ++b) r.squareOfBit[b] = static_cast<int8_t>(10 * (b / 8 + 1) + b % 8 + 1);
+    for (int32_t b = 0; b < 64; ++b) {
+        r.squareOfBit[b] = static_cast<int8_t>(10 * (b / 8 + 1) + b % 8 + 1);
+        r.bitOfSquare[r.squareOfBit[b]] = static_cast<int8_t>(b);
+    }
     return r;
 }
 inline constexpr Rays kRays = BuildRays();

@@ -183,14 +183,6 @@ inline uint8_t FileRanks(uint64_t byFile, int32_t file) { return static_cast<uin
 
 inline void AddTo(int16_t& score, int32_t value) { score = static_cast<int16_t>(score + value); }
 
-// Bit index in occupiedSet of each board square.
-constexpr std::array<int8_t, 100> kBitIndex = [] {
-    std::array<int8_t, 100> t{};
-    for (int32_t r = 1; r <= 8; ++r)
-        for (int32_t f = 1; f <= 8; ++f) t[10 * r + f] = static_cast<int8_t>(8 * (r - 1) + f - 1);
-    return t;
-}();
-
 // Empty squares crossed before the first non-empty one, plus the table value of that square (the
 // border's when the ray runs off the board): the mailbox walk done on occupiedSet, without a
 // branch per square crossed.
@@ -285,7 +277,7 @@ template <int Us>
 void ScoreBishops(SideTerms& a, KingAttack& enemyKing) {
     const int16_t* mobility = Us == 1 ? side1BishopMobility : side2BishopMobility;
     const int32_t king = KingSquare<Them<Us>>();
-    const int32_t kingBit = kBitIndex[king];
+    const int32_t kingBit = kRays.bitOfSquare[king];
     const int32_t* list = BishopList<Us>();
     const int32_t length = BishopListLength<Us>();
     for (int32_t i = 0; i < length; ++i) {
@@ -300,7 +292,7 @@ void ScoreBishops(SideTerms& a, KingAttack& enemyKing) {
         if (kTrapOrBlockSquare<Us>[s]) ScoreTrappedOrBlocked<Us>(a, s);
         AddTo(a.bishopOpening, bishopSquareOpening[TableIndex<Us>(s)]);
         AddTo(a.bishopEndgame, bishopSquareEndgame[TableIndex<Us>(s)]);
-        const KingWalks& w = kKingWalks[kingBit][kBitIndex[s]];
+        const KingWalks& w = kKingWalks[kingBit][kRays.bitOfSquare[s]];
         if (WalkIsClear(w.diagonal[0]) || WalkIsClear(w.diagonal[1])) CountAttacker(enemyKing, 1);
     }
 }
@@ -309,7 +301,7 @@ template <int Us>
 void ScoreRooks(SideTerms& a, KingAttack& enemyKing, const PawnRanks& p) {
     const int16_t* mobility = Us == 1 ? side1RookMobility : side2RookMobility;
     const int32_t king = KingSquare<Them<Us>>();
-    const int32_t kingBit = kBitIndex[king];
+    const int32_t kingBit = kRays.bitOfSquare[king];
     const int32_t ownKing = KingSquare<Us>();
     const uint8_t ownPawnless = Us == 1 ? side1PawnlessFiles : side2PawnlessFiles;
     const uint8_t enemyPawnless = Us == 1 ? side2PawnlessFiles : side1PawnlessFiles;
@@ -357,7 +349,7 @@ void ScoreRooks(SideTerms& a, KingAttack& enemyKing, const PawnRanks& p) {
         AddTo(a.rookOpening, rookSquareOpening[TableIndex<Us>(s)]);
         AddTo(a.rookEndgame, rookSquareEndgame[TableIndex<Us>(s)]);
         // The file walk only when the rank walk is ruled out, succeeded or not.
-        const KingWalks& w = kKingWalks[kingBit][kBitIndex[s]];
+        const KingWalks& w = kKingWalks[kingBit][kRays.bitOfSquare[s]];
         if (WalkIsClear(std::abs(rankOf[s] - rankOf[king]) <= 1 ? w.rank : w.file)) CountAttacker(enemyKing, 2);
     }
 }
@@ -365,7 +357,7 @@ void ScoreRooks(SideTerms& a, KingAttack& enemyKing, const PawnRanks& p) {
 template <int Us>
 void ScoreQueens(SideTerms& a, KingAttack& enemyKing, const PawnRanks& p) {
     const int32_t king = KingSquare<Them<Us>>();
-    const int32_t kingBit = kBitIndex[king];
+    const int32_t kingBit = kRays.bitOfSquare[king];
     const int32_t* list = QueenList<Us>();
     const int32_t length = QueenListLength<Us>();
     for (int32_t i = 0; i < length; ++i) {
@@ -381,7 +373,7 @@ void ScoreQueens(SideTerms& a, KingAttack& enemyKing, const PawnRanks& p) {
         }
         AddTo(a.queenOpening, queenSquareOpening[TableIndex<Us>(s)]);
         AddTo(a.queenEndgame, queenSquareEndgame[TableIndex<Us>(s)]);
-        const KingWalks& w = kKingWalks[kingBit][kBitIndex[s]];
+        const KingWalks& w = kKingWalks[kingBit][kRays.bitOfSquare[s]];
         if (WalkIsClear(w.diagonal[0]) || WalkIsClear(w.diagonal[1]) || WalkIsClear(w.rank) || WalkIsClear(w.file)) {
             CountAttacker(enemyKing, 4);
         }

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "board/board.h"
+#include "board/rays.h"
 
 // Squares the walks from a man to a king must find empty, in the bits of occupiedSet. A walk the
 // geometry rules out holds the man's own square, which is never empty; diagonal[0] is 0 when the
@@ -55,7 +56,7 @@ inline constexpr auto kKingWalks = [] {
     std::array<std::array<KingWalks, 64>, 64> t{};
     for (int32_t k = 0; k < 64; ++k) {
         for (int32_t s = 0; s < 64; ++s) {
-            t[k][s] = king_walks::WalksOf(10 * (s / 8 + 1) + s % 8 + 1, 10 * (k / 8 + 1) + k % 8 + 1);
+            t[k][s] = king_walks::WalksOf(kRays.squareOfBit[s], kRays.squareOfBit[k]);
         }
     }
     return t;
