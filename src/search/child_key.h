@@ -1,6 +1,6 @@
 // The child's position key worked out before the move is made, so that the load of the child's
-// table entry starts a whole make earlier. Only a hint for the prefetch: the node loops compare it
-// with the key the make produces and fetch again when they differ.
+// table entry starts a whole make earlier. Only a hint for the prefetch: the node loop fetches
+// again after the make, from the key the make produces.
 #pragma once
 #include <cstdint>
 
