@@ -33,6 +33,5 @@ inline uint64_t ChildKeyBeforeMake(int32_t from, int32_t to, uint8_t flags) {
 // Starts the load of the entry that the child (side Us to move, no en-passant square) will probe.
 template <int Us>
 inline void PrefetchTtEntryForKey(uint64_t key) {
-    key += zobristKeys[940];
-    __builtin_prefetch(&TranspositionTable<Us>()[static_cast<uint32_t>(key) & ttIndexMask]);
+    PrefetchTtSlot<Us>(key + zobristKeys[940]);
 }

@@ -241,9 +241,8 @@ int16_t Search(int16_t alpha, int16_t beta, int32_t depth, int32_t ply, int32_t 
 
     // 6. Transposition table.
     if (useTranspositionTable && allowTtAndNull != 0) {
-        const uint64_t key = hashKey + zobristKeys[940 + enPassantByPly[historyPly - 1]];
-        TtEntry& entry = TranspositionTable<Us>()[static_cast<uint32_t>(key) & ttIndexMask];
-        if (entry.checkWord == static_cast<uint32_t>(key >> 32)) {
+        if (TtEntry* const found = FindTtEntry<Us>(SaltedKey())) {
+            TtEntry& entry = *found;
             const uint8_t bound = entry.flags & 0xC0;
             if (entry.depth < depth) {
                 if (entry.depth >= depth - std::max(1, nullMoveReduction) && (bound & boundLower) == 0 &&

@@ -138,9 +138,8 @@ int16_t Quiesce(int16_t alpha, int16_t beta, int32_t ply) {
 
     // 6. Probe.
     if (useTranspositionTableInQuiescence) {
-        const uint64_t key = SaltedKey();
-        TtEntry& entry = TranspositionTable<Us>()[static_cast<uint32_t>(key) & ttIndexMask];
-        if (entry.checkWord == static_cast<uint32_t>(key >> 32)) {
+        if (TtEntry* const found = FindTtEntry<Us>(SaltedKey())) {
+            TtEntry& entry = *found;
             const int16_t score = TtScoreFromEntry(entry.score, ply);
             const uint8_t bound = entry.flags & boundMask;
             if (bound == boundExact || (bound == boundUpper && score <= alpha) ||

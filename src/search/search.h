@@ -32,6 +32,11 @@ constexpr uint8_t hintSingleReply = 0x20;
 
 extern TtEntry* side1TranspositionTable;  // positions with side 1 to move
 extern TtEntry* side2TranspositionTable;  // positions with side 2 to move
+// One byte per slot beside each table, always the low byte of the slot's check word. A probe
+// reads it first: the tags are a twelfth of the table's size and mostly stay in cache, so most
+// misses are known without waiting for the entry's own line from memory.
+extern uint8_t* side1TtTags;
+extern uint8_t* side2TtTags;
 extern uint32_t ttEntryCount;             // per table, a power of two
 extern uint32_t ttIndexMask;
 extern uint8_t ttAge;                     // search generation 0..15
@@ -40,6 +45,35 @@ extern bool ttClean;
 template <int Us>
 inline TtEntry* TranspositionTable() {
     return Us == 1 ? side1TranspositionTable : side2TranspositionTable;
+}
+template <int Us>
+inline uint8_t* TtTags() {
+    return Us == 1 ? side1TtTags : side2TtTags;
+}
+
+// The entry in side Us's table that holds the position of the salted `key`, or nullptr.
+template <int Us>
+inline TtEntry* FindTtEntry(uint64_t key) {
+    const uint32_t slot = static_cast<uint32_t>(key) & ttIndexMask;
+    const uint32_t check = static_cast<uint32_t>(key >> 32);
+    if (TtTags<Us>()[slot] != static_cast<uint8_t>(check)) return nullptr;
+    TtEntry& entry = TranspositionTable<Us>()[slot];
+    return entry.checkWord == check ? &entry : nullptr;
+}
+
+// Every write of a check word goes through here, so that the slot's tag follows it.
+template <int Us>
+inline void SetTtCheckWord(uint32_t slot, uint32_t check) {
+    TranspositionTable<Us>()[slot].checkWord = check;
+    TtTags<Us>()[slot] = static_cast<uint8_t>(check);
+}
+
+// Starts loading what a probe of the salted `key` in side Us's table reads: the tag and the entry.
+template <int Us>
+inline void PrefetchTtSlot(uint64_t key) {
+    const uint32_t slot = static_cast<uint32_t>(key) & ttIndexMask;
+    __builtin_prefetch(&TtTags<Us>()[slot]);
+    __builtin_prefetch(&TranspositionTable<Us>()[slot]);
 }
 
 // Key of the current position salted with its en-passant square (enPassantByPly[historyPly - 1]).
@@ -50,8 +84,7 @@ inline uint64_t SaltedKey() { return hashKey + zobristKeys[940 + enPassantByPly[
 // a few hundred instructions later and would otherwise wait for memory.
 template <int Us>
 inline void PrefetchTtEntry(uint8_t epSquare) {
-    const uint64_t key = hashKey + zobristKeys[940 + epSquare];
-    __builtin_prefetch(&TranspositionTable<Us>()[static_cast<uint32_t>(key) & ttIndexMask]);
+    PrefetchTtSlot<Us>(hashKey + zobristKeys[940 + epSquare]);
 }
 
 // The store rule of the tables (replacement, move kept for the same position, mate scores made

@@ -8,6 +8,8 @@
 
 TtEntry* side1TranspositionTable = nullptr;
 TtEntry* side2TranspositionTable = nullptr;
+uint8_t* side1TtTags = nullptr;
+uint8_t* side2TtTags = nullptr;
 uint32_t ttEntryCount = 0;
 uint32_t ttIndexMask = 0;
 uint8_t ttAge = 0;
@@ -23,18 +25,22 @@ namespace {
 // Last resort when not even the smallest heap table can be had: the search still probes and
 // stores into one entry per side instead of into nothing.
 TtEntry fallbackTables[2][1];
+uint8_t fallbackTags[2][1];
 
 bool OwnsHeapTables() { return side1TranspositionTable != nullptr && side1TranspositionTable != fallbackTables[0]; }
 
+// A table's tags follow its entries in the same block.
 TtEntry* AllocateTable(uint32_t entries) {
-    return static_cast<TtEntry*>(AllocateTableMemory(static_cast<size_t>(entries) * sizeof(TtEntry)));
+    return static_cast<TtEntry*>(AllocateTableMemory(static_cast<size_t>(entries) * (sizeof(TtEntry) + 1)));
 }
+uint8_t* TagsOf(TtEntry* table, uint32_t entries) { return reinterpret_cast<uint8_t*>(table + entries); }
 
-void ClearTable(TtEntry* table) {
+void ClearTable(TtEntry* table, uint8_t* tags) {
     if (table == nullptr) return;
     for (uint32_t i = 0; i < ttEntryCount; ++i) {
         table[i].checkWord = 0;
         table[i].depth = -99;
+        tags[i] = 0;
     }
 }
 
@@ -43,7 +49,8 @@ void ClearTable(TtEntry* table) {
 template <int Us>
 void StoreTt(int8_t depth, int16_t score, uint8_t flags, int32_t ply) {
     const uint64_t key = SaltedKey();
-    TtEntry& entry = TranspositionTable<Us>()[static_cast<uint32_t>(key) & ttIndexMask];
+    const uint32_t slot = static_cast<uint32_t>(key) & ttIndexMask;
+    TtEntry& entry = TranspositionTable<Us>()[slot];
     if (depth < entry.depth - 1 && (entry.flags & 15) == ttAge) return;
     const uint32_t check = static_cast<uint32_t>(key >> 32);
     const PackedMove move = pvTable[pvRowIndex];
@@ -52,7 +59,7 @@ void StoreTt(int8_t depth, int16_t score, uint8_t flags, int32_t ply) {
         if (move > 0 || depth == 99) entry.move = move;
     } else {
         entry.move = move;
-        entry.checkWord = check;
+        SetTtCheckWord<Us>(slot, check);
     }
     entry.depth = depth;
     if (score > 9600) {
@@ -87,6 +94,8 @@ void ReleaseTranspositionTables() {
     }
     side1TranspositionTable = nullptr;
     side2TranspositionTable = nullptr;
+    side1TtTags = nullptr;
+    side2TtTags = nullptr;
     ttEntryCount = 0;
     ttIndexMask = 0;
 }
@@ -101,6 +110,8 @@ bool AllocateTranspositionTables(uint32_t entries) {
         if (second != nullptr) {
             side1TranspositionTable = first;
             side2TranspositionTable = second;
+            side1TtTags = TagsOf(first, n);
+            side2TtTags = TagsOf(second, n);
             ttEntryCount = n;
             ttIndexMask = n - 1;
             ttClean = false;
@@ -110,6 +121,8 @@ bool AllocateTranspositionTables(uint32_t entries) {
     }
     side1TranspositionTable = fallbackTables[0];
     side2TranspositionTable = fallbackTables[1];
+    side1TtTags = fallbackTags[0];
+    side2TtTags = fallbackTags[1];
     ttEntryCount = 1;
     ttIndexMask = 0;
     ttClean = false;
@@ -117,8 +130,8 @@ bool AllocateTranspositionTables(uint32_t entries) {
 }
 
 void ForceClearTranspositionTables() {
-    ClearTable(side1TranspositionTable);
-    ClearTable(side2TranspositionTable);
+    ClearTable(side1TranspositionTable, side1TtTags);
+    ClearTable(side2TranspositionTable, side2TtTags);
     ttClean = true;
 }
 

@@ -130,7 +130,7 @@ TEST(MainSearch, TableEntryEndsTheNodeOnlyWhenItsBoundAllows) {
     for (const auto& c : cases) {
         TtEntry& entry = EntryOfSide1Node();
         const uint64_t key = hashKey + zobristKeys[940 + enPassantByPly[historyPly]];
-        entry.checkWord = static_cast<uint32_t>(key >> 32);
+        SetTtCheckWord<1>(static_cast<uint32_t>(key) & ttIndexMask, static_cast<uint32_t>(key >> 32));
         entry.move = -1;
         entry.score = c.score;
         entry.flags = static_cast<uint8_t>(ttAge + c.bound);
@@ -167,7 +167,7 @@ TEST(MainSearch, TableMoveIsMadeOnlyWhenPossible) {
     for (const auto& c : cases) {
         TtEntry& entry = EntryOfSide1Node();
         const uint64_t key = hashKey + zobristKeys[940 + enPassantByPly[historyPly]];
-        entry.checkWord = static_cast<uint32_t>(key >> 32);
+        SetTtCheckWord<1>(static_cast<uint32_t>(key) & ttIndexMask, static_cast<uint32_t>(key >> 32));
         entry.move = c.move;
         entry.score = 0;
         entry.flags = static_cast<uint8_t>(ttAge + boundExact);
@@ -184,6 +184,27 @@ TEST(MainSearch, TableMoveIsMadeOnlyWhenPossible) {
 
 // In check with a single legal evasion (the rook interposes on d1), the node stores the
 // single-reply hint with its result.
+// A probe trusts a tag mismatch as a miss, so after a search that stored, replaced and
+// invalidated entries of both tables, and after a clear, every tag is its check word's low byte.
+TEST(MainSearch, EveryTagFollowsItsCheckWord) {
+    SetPosition("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1");
+    useTranspositionTable = true;
+    useTranspositionTableInQuiescence = true;
+    SearchSideToMove(-20000, 20000, 4, 2);
+    const auto tagsFollow = [] {
+        uint32_t used = 0;
+        for (uint32_t i = 0; i < ttEntryCount; ++i) {
+            if (side1TtTags[i] != static_cast<uint8_t>(side1TranspositionTable[i].checkWord)) return -1;
+            if (side2TtTags[i] != static_cast<uint8_t>(side2TranspositionTable[i].checkWord)) return -1;
+            used += (side1TranspositionTable[i].checkWord != 0) + (side2TranspositionTable[i].checkWord != 0);
+        }
+        return static_cast<int32_t>(used);
+    };
+    EXPECT_GT(tagsFollow(), 1000);
+    ForceClearTranspositionTables();
+    EXPECT_EQ(tagsFollow(), 0);
+}
+
 TEST(MainSearch, SingleEvasionIsStoredWithItsHint) {
     SetPosition("6k1/8/8/8/8/8/3R2PP/1r5K w - - 0 1");
     ForceClearTranspositionTables();

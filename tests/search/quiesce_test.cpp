@@ -66,6 +66,21 @@ uint32_t CheckWordOfNode() {
     return word;
 }
 
+// Puts an entry of this node's position (the check word and its tag) with the given fields.
+void PutEntryOfNode(int side, PackedMove move, int16_t score, uint8_t flags, int8_t depth) {
+    TtEntry& e = EntryOfNode(side);
+    e.move = move;
+    e.score = score;
+    e.flags = flags;
+    e.depth = depth;
+    const uint32_t slot = static_cast<uint32_t>(&e - (side == 1 ? side1TranspositionTable : side2TranspositionTable));
+    if (side == 1) {
+        SetTtCheckWord<1>(slot, CheckWordOfNode());
+    } else {
+        SetTtCheckWord<2>(slot, CheckWordOfNode());
+    }
+}
+
 struct Frame {
     int32_t pvRowIndex, nesting, moveListTop, historyPly;
     bool operator==(const Frame&) const = default;
@@ -127,7 +142,7 @@ TEST(Quiescence, StandPatCutStoresLowerBoundKeepingMove) {
     // An entry of the same position from an older search, holding a move and a non-cutting bound.
     TtEntry& e = EntryOfNode(side);
     const PackedMove kept = 14 | 54 << 8 | kFlagCapture << 16;
-    e = {CheckWordOfNode(), kept, static_cast<int16_t>(v + 500), static_cast<uint8_t>(4 + boundUpper), 6};
+    PutEntryOfNode(side, kept, static_cast<int16_t>(v + 500), static_cast<uint8_t>(4 + boundUpper), 6);
     EXPECT_EQ(Q(side, static_cast<int16_t>(v - 200), static_cast<int16_t>(v - 100), 4), v);
     EXPECT_EQ(e.move, kept);
     EXPECT_EQ(e.depth, 0);
@@ -159,7 +174,7 @@ TEST(Quiescence, TableEntriesOfAnyDepthCutWhenTheirBoundAllows) {
         side = SetQuiescenceNode(fen, 4);
         useTranspositionTableInQuiescence = c.probe;
         TtEntry& e = EntryOfNode(side);
-        e = {CheckWordOfNode(), -1, c.stored, static_cast<uint8_t>(5 + c.bound), c.depth};
+        PutEntryOfNode(side, -1, c.stored, static_cast<uint8_t>(5 + c.bound), c.depth);
         const int16_t score = Q(side, -250, 350, 4);
         if (c.cuts) {
             EXPECT_EQ(score, c.stored) << c.why;
@@ -175,7 +190,7 @@ TEST(Quiescence, TableEntriesOfAnyDepthCutWhenTheirBoundAllows) {
     }
     // A stored mate score reads back relative to this node.
     const int side = SetQuiescenceNode(fen, 6);
-    EntryOfNode(side) = {CheckWordOfNode(), -1, 9995, static_cast<uint8_t>(5 + boundExact), 3};
+    PutEntryOfNode(side, -1, 9995, static_cast<uint8_t>(5 + boundExact), 3);
     EXPECT_EQ(Q(side, -250, 350, 6), 9989);
 }
 
