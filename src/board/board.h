@@ -62,6 +62,8 @@ extern uint64_t sideSets[3];
 inline void PlaceOnSet(int32_t square, int8_t code) {
     occupiedSet = (occupiedSet & ~kSquareBit.bit[square]) | (code != 0 ? kSquareBit.bit[square] : 0);
 }
+// A man leaves `from` for `to` (after a capture `to` stays occupied).
+inline void MoveOnSet(int32_t from, int32_t to) { occupiedSet = (occupiedSet | kSquareBit.bit[to]) & ~kSquareBit.bit[from]; }
 void RebuildPieceSets();
 
 extern int32_t side1PawnCount, side2PawnCount;

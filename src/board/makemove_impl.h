@@ -96,8 +96,7 @@ template <int Us, bool WithKey>
 inline void MoveCastlingRook(int32_t rookFrom, int32_t rookTo) {
     board[rookTo] = static_cast<int8_t>(kRook * Sign<Us>);
     board[rookFrom] = 0;
-    PlaceOnSet(rookTo, 1);
-    PlaceOnSet(rookFrom, 0);
+    MoveOnSet(rookFrom, rookTo);
     sideSets[Us] ^= kSquareBit.bit[rookFrom] ^ kSquareBit.bit[rookTo];
     ReplaceInList(RookList<Us>(), RookListLength<Us>(), rookFrom, rookTo);
     pieceSets[Us][kRook] ^= kSquareBit.bit[rookFrom] ^ kSquareBit.bit[rookTo];
@@ -150,8 +149,7 @@ template <int Us, int Mode>
     board[t] = p;
     r.movedPiece = p;
     board[f] = 0;
-    PlaceOnSet(t, p);
-    PlaceOnSet(f, 0);
+    MoveOnSet(f, t);
     sideSets[Us] ^= kSquareBit.bit[f] ^ kSquareBit.bit[t];
     if constexpr (keyed) r.newEnPassantSquare = 0;
 
@@ -234,8 +232,7 @@ template <int Us, int Mode>
         }
         board[t + step] = static_cast<int8_t>(kPawn * S);
         board[t] = 0;
-        PlaceOnSet(t + step, 1);
-        PlaceOnSet(t, 0);
+        MoveOnSet(t, t + step);
         sideSets[Us] ^= kSquareBit.bit[t] ^ kSquareBit.bit[t + step];
         PawnList<Us>()[r.moverIndex] = t + step;
     }

@@ -158,19 +158,28 @@ struct PawnRanks {
 
 constexpr uint8_t RankBit(int32_t rank) { return static_cast<uint8_t>(1u << (rank - 1)); }
 
-// The file-major bit of each square, 0 on the border and square 0 (a vacated slot).
-constexpr std::array<uint64_t, 100> kFileMajorBit = [] {
-    std::array<uint64_t, 100> t{};
-    for (int32_t r = 1; r <= 8; ++r)
-        for (int32_t f = 1; f <= 8; ++f) t[10 * r + f] = uint64_t{1} << (8 * (f - 1) + r - 1);
-    return t;
-}();
+// The board's rank-major square bits made file-major: the set mirrored in the a1-h8 diagonal.
+constexpr uint64_t FileMajor(uint64_t x) {
+    uint64_t t = 0x0F0F0F0F00000000u & (x ^ (x << 28));
+    x ^= t ^ (t >> 28);
+    t = 0x3333000033330000u & (x ^ (x << 14));
+    x ^= t ^ (t >> 14);
+    t = 0x5500550055005500u & (x ^ (x << 7));
+    return x ^ t ^ (t >> 7);
+}
+static_assert([] {
+    for (int32_t r = 0; r < 8; ++r)
+        for (int32_t f = 0; f < 8; ++f)
+            if (FileMajor(uint64_t{1} << (8 * r + f)) != uint64_t{1} << (8 * f + r)) return false;
+    return true;
+}());
 
 template <int Us>
 void AddPawnRanks(PawnRanks& p) {
-    const int32_t* list = PawnList<Us>();
-    uint64_t byFile = 0;
-    for (int32_t i = 0, n = PawnListLength<Us>(); i < n; ++i) byFile |= kFileMajorBit[list[i]];
+    // The side's men less its pieces and its king.
+    const uint64_t pawns = sideSets[Us] & ~(pieceSets[Us][3] | pieceSets[Us][4] | pieceSets[Us][5] |
+                                            pieceSets[Us][6] | kSquareBit.bit[KingSquare<Us>()]);
+    const uint64_t byFile = FileMajor(pawns);
     p.byFile[Us] = byFile;
     uint64_t all = byFile | byFile >> 32;
     all |= all >> 16;

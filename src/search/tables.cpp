@@ -1,5 +1,6 @@
 // The two transposition tables, the killers, the history bonuses and the new-game clearing.
 #include <cstdint>
+#include <cstring>
 
 #include "board/board.h"
 #include "platform/platform.h"
@@ -40,8 +41,8 @@ void ClearTable(TtEntry* table, uint8_t* tags) {
     for (uint32_t i = 0; i < ttEntryCount; ++i) {
         table[i].checkWord = 0;
         table[i].depth = -99;
-        tags[i] = 0;
     }
+    std::memset(tags, 0, ttEntryCount);
 }
 
 }  // namespace
