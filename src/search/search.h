@@ -32,9 +32,12 @@ constexpr uint8_t hintSingleReply = 0x20;
 
 extern TtEntry* side1TranspositionTable;  // positions with side 1 to move
 extern TtEntry* side2TranspositionTable;  // positions with side 2 to move
-// One byte per slot beside each table, always the low byte of the slot's check word. A probe
-// reads it first: the tags are a twelfth of the table's size and mostly stay in cache, so most
-// misses are known without waiting for the entry's own line from memory.
+// One byte per slot beside each table: the low seven bits of the slot's check word, and the top
+// bit set whenever its entry is two plies deep or more (an invalidation may leave it set, which
+// costs only a slower store). The tags are a twelfth of the table's size and mostly stay in cache:
+// a probe reads its tag first, so most misses are known without waiting for the entry's own line
+// from memory, and a store into a slot that holds neither a deep entry nor its own position
+// writes the entry without reading it.
 extern uint8_t* side1TtTags;
 extern uint8_t* side2TtTags;
 extern uint32_t ttEntryCount;             // per table, a power of two
@@ -56,16 +59,15 @@ template <int Us>
 inline TtEntry* FindTtEntry(uint64_t key) {
     const uint32_t slot = static_cast<uint32_t>(key) & ttIndexMask;
     const uint32_t check = static_cast<uint32_t>(key >> 32);
-    if (TtTags<Us>()[slot] != static_cast<uint8_t>(check)) return nullptr;
+    if (((TtTags<Us>()[slot] ^ check) & 0x7F) != 0) return nullptr;
     TtEntry& entry = TranspositionTable<Us>()[slot];
     return entry.checkWord == check ? &entry : nullptr;
 }
 
-// Every write of a check word goes through here, so that the slot's tag follows it.
-template <int Us>
-inline void SetTtCheckWord(uint32_t slot, uint32_t check) {
-    TranspositionTable<Us>()[slot].checkWord = check;
-    TtTags<Us>()[slot] = static_cast<uint8_t>(check);
+constexpr uint8_t ttDeepTag = 0x80;
+// The tag of an entry with this check word and depth.
+inline uint8_t TtTag(uint32_t check, int8_t depth) {
+    return static_cast<uint8_t>((check & 0x7F) | (depth >= 2 ? ttDeepTag : 0));
 }
 
 // Starts loading what a probe of the salted `key` in side Us's table reads: the tag and the entry.

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "board/board.h"
@@ -130,11 +131,12 @@ TEST(MainSearch, TableEntryEndsTheNodeOnlyWhenItsBoundAllows) {
     for (const auto& c : cases) {
         TtEntry& entry = EntryOfSide1Node();
         const uint64_t key = hashKey + zobristKeys[940 + enPassantByPly[historyPly]];
-        SetTtCheckWord<1>(static_cast<uint32_t>(key) & ttIndexMask, static_cast<uint32_t>(key >> 32));
+        entry.checkWord = static_cast<uint32_t>(key >> 32);
         entry.move = -1;
         entry.score = c.score;
         entry.flags = static_cast<uint8_t>(ttAge + c.bound);
         entry.depth = c.depth;
+        side1TtTags[static_cast<uint32_t>(key) & ttIndexMask] = TtTag(entry.checkWord, entry.depth);
         checkerBySearchPly[2] = 0;
         abortSearch = true;
         const int16_t result = SearchSide1(-50, 50, 3, 2, 0, c.allow);
@@ -167,11 +169,12 @@ TEST(MainSearch, TableMoveIsMadeOnlyWhenPossible) {
     for (const auto& c : cases) {
         TtEntry& entry = EntryOfSide1Node();
         const uint64_t key = hashKey + zobristKeys[940 + enPassantByPly[historyPly]];
-        SetTtCheckWord<1>(static_cast<uint32_t>(key) & ttIndexMask, static_cast<uint32_t>(key >> 32));
+        entry.checkWord = static_cast<uint32_t>(key >> 32);
         entry.move = c.move;
         entry.score = 0;
         entry.flags = static_cast<uint8_t>(ttAge + boundExact);
         entry.depth = 1;  // too shallow to end the node
+        side1TtTags[static_cast<uint32_t>(key) & ttIndexMask] = TtTag(entry.checkWord, entry.depth);
         checkerBySearchPly[2] = 0;
         moveHistory[historyPly + 1] = 0;
         abortSearch = true;
@@ -184,8 +187,9 @@ TEST(MainSearch, TableMoveIsMadeOnlyWhenPossible) {
 
 // In check with a single legal evasion (the rook interposes on d1), the node stores the
 // single-reply hint with its result.
-// A probe trusts a tag mismatch as a miss, so after a search that stored, replaced and
-// invalidated entries of both tables, and after a clear, every tag is its check word's low byte.
+// A probe trusts a tag mismatch as a miss, and a store a clear deep bit, so after a search that
+// stored, replaced and invalidated entries of both tables, and after a clear, every tag holds its
+// check word's low seven bits and is marked deep wherever its entry is.
 TEST(MainSearch, EveryTagFollowsItsCheckWord) {
     SetPosition("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1");
     useTranspositionTable = true;
@@ -194,8 +198,11 @@ TEST(MainSearch, EveryTagFollowsItsCheckWord) {
     const auto tagsFollow = [] {
         uint32_t used = 0;
         for (uint32_t i = 0; i < ttEntryCount; ++i) {
-            if (side1TtTags[i] != static_cast<uint8_t>(side1TranspositionTable[i].checkWord)) return -1;
-            if (side2TtTags[i] != static_cast<uint8_t>(side2TranspositionTable[i].checkWord)) return -1;
+            for (const auto& [tags, table] : {std::pair{side1TtTags, side1TranspositionTable},
+                                              std::pair{side2TtTags, side2TranspositionTable}}) {
+                const uint8_t deep = table[i].depth >= 2 ? ttDeepTag : 0;
+                if (((tags[i] ^ table[i].checkWord) & 0x7F) != 0 || (tags[i] & deep) != deep) return -1;
+            }
             used += (side1TranspositionTable[i].checkWord != 0) + (side2TranspositionTable[i].checkWord != 0);
         }
         return static_cast<int32_t>(used);

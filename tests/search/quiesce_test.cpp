@@ -66,19 +66,16 @@ uint32_t CheckWordOfNode() {
     return word;
 }
 
-// Puts an entry of this node's position (the check word and its tag) with the given fields.
+// Puts an entry of this node's position, with its tag, holding the given fields.
 void PutEntryOfNode(int side, PackedMove move, int16_t score, uint8_t flags, int8_t depth) {
     TtEntry& e = EntryOfNode(side);
     e.move = move;
     e.score = score;
     e.flags = flags;
     e.depth = depth;
+    e.checkWord = CheckWordOfNode();
     const uint32_t slot = static_cast<uint32_t>(&e - (side == 1 ? side1TranspositionTable : side2TranspositionTable));
-    if (side == 1) {
-        SetTtCheckWord<1>(slot, CheckWordOfNode());
-    } else {
-        SetTtCheckWord<2>(slot, CheckWordOfNode());
-    }
+    (side == 1 ? side1TtTags : side2TtTags)[slot] = TtTag(e.checkWord, depth);
 }
 
 struct Frame {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "board/position_setup.h"
@@ -42,6 +43,8 @@ TEST_F(TtTable, HashSizesAreLargestPowerOfTwoWithinBoundedMegabytes) {
     for (const auto& c : cases) EXPECT_EQ(TtEntriesForHashMegabytes(c.megabytes), c.entries) << c.megabytes;
 }
 
+// The rule is the same whether the slot holds the storing position or another one; only the
+// check word tells them apart.
 TEST_F(TtTable, StoreFollowsReplacementRule) {
     const PackedMove m1 = 15 | 16 << 8, m2 = 18 | 17 << 8;
     const struct {
@@ -54,28 +57,39 @@ TEST_F(TtTable, StoreFollowsReplacementRule) {
         {"same generation, one ply shallower", 3, 6, 5, true},
         {"same generation, deeper", 3, 6, 9, true},
         {"same generation, two plies shallower", 3, 6, 4, false},
+        {"same generation, over an entry one ply deep", 3, 1, 0, true},
         {"older generation, much shallower", 2, 20, 0, true},
         {"empty slot of this generation", 3, -99, 0, true},
     };
+    const uint64_t key = hashKey;
     for (const auto& c : cases) {
-        ForceClearTranspositionTables();
-        ttAge = c.oldAge;
-        Store(c.oldDepth, 50, boundLower, m1);
-        ttAge = 3;
-        Store(c.newDepth, -70, boundUpper | hintMateThreat, m2);
-        const TtEntry& e = Slot();
-        EXPECT_EQ(e.checkWord, static_cast<uint32_t>(SaltedKey() >> 32)) << c.name;
-        if (c.written) {
-            EXPECT_EQ(e.depth, c.newDepth) << c.name;
-            EXPECT_EQ(e.score, -70) << c.name;
-            EXPECT_EQ(e.flags, 3 + boundUpper + hintMateThreat) << c.name;
-            EXPECT_EQ(e.move, m2) << c.name;
-        } else {
-            EXPECT_EQ(e.depth, c.oldDepth) << c.name;
-            EXPECT_EQ(e.score, 50) << c.name;
-            EXPECT_EQ(e.move, m1) << c.name;
+        for (const bool other : {false, true}) {
+            ForceClearTranspositionTables();
+            ttAge = c.oldAge;
+            hashKey = key;
+            const uint32_t oldCheck = static_cast<uint32_t>(SaltedKey() >> 32);
+            Store(c.oldDepth, 50, boundLower, m1);
+            ttAge = 3;
+            if (other) hashKey = key + (uint64_t{1} << 32);  // another position, the same slot
+            const uint32_t newCheck = static_cast<uint32_t>(SaltedKey() >> 32);
+            Store(c.newDepth, -70, boundUpper | hintMateThreat, m2);
+            const TtEntry& e = Slot();
+            const std::string name = std::string(c.name) + (other ? ", another position" : "");
+            if (c.written) {
+                EXPECT_EQ(e.checkWord, newCheck) << name;
+                EXPECT_EQ(e.depth, c.newDepth) << name;
+                EXPECT_EQ(e.score, -70) << name;
+                EXPECT_EQ(e.flags, 3 + boundUpper + hintMateThreat) << name;
+                EXPECT_EQ(e.move, m2) << name;
+            } else {
+                EXPECT_EQ(e.checkWord, oldCheck) << name;
+                EXPECT_EQ(e.depth, c.oldDepth) << name;
+                EXPECT_EQ(e.score, 50) << name;
+                EXPECT_EQ(e.move, m1) << name;
+            }
         }
     }
+    hashKey = key;
 }
 
 TEST_F(TtTable, MoveKeptForSamePositionUnlessTablebaseResult) {
