@@ -54,20 +54,21 @@ inline uint8_t* TtTags() {
     return Us == 1 ? side1TtTags : side2TtTags;
 }
 
+constexpr uint8_t ttCheckTag = 0x7F;  // the check word's bits in a tag
+constexpr uint8_t ttDeepTag = 0x80;
+// The tag of an entry with this check word and depth.
+inline uint8_t TtTag(uint32_t check, int8_t depth) {
+    return static_cast<uint8_t>((check & ttCheckTag) | (depth >= 2 ? ttDeepTag : 0));
+}
+
 // The entry in side Us's table that holds the position of the salted `key`, or nullptr.
 template <int Us>
 inline TtEntry* FindTtEntry(uint64_t key) {
     const uint32_t slot = static_cast<uint32_t>(key) & ttIndexMask;
     const uint32_t check = static_cast<uint32_t>(key >> 32);
-    if (((TtTags<Us>()[slot] ^ check) & 0x7F) != 0) return nullptr;
+    if (((TtTags<Us>()[slot] ^ check) & ttCheckTag) != 0) return nullptr;
     TtEntry& entry = TranspositionTable<Us>()[slot];
     return entry.checkWord == check ? &entry : nullptr;
-}
-
-constexpr uint8_t ttDeepTag = 0x80;
-// The tag of an entry with this check word and depth.
-inline uint8_t TtTag(uint32_t check, int8_t depth) {
-    return static_cast<uint8_t>((check & 0x7F) | (depth >= 2 ? ttDeepTag : 0));
 }
 
 // Starts loading what a probe of the salted `key` in side Us's table reads: the tag and the entry.

@@ -55,7 +55,7 @@ void StoreTt(int8_t depth, int16_t score, uint8_t flags, int32_t ply) {
     uint8_t& tag = TtTags<Us>()[slot];
     const uint32_t check = static_cast<uint32_t>(key >> 32);
     const PackedMove move = pvTable[pvRowIndex];
-    if ((tag & ttDeepTag) == 0 && ((tag ^ check) & 0x7F) != 0 && depth >= 0) {
+    if ((tag & ttDeepTag) == 0 && ((tag ^ check) & ttCheckTag) != 0 && depth >= 0) {
         // Less than two plies deep, so nothing keeps the store out, and another position: the
         // slot is taken whole, without waiting for the entry's line.
         entry.move = move;

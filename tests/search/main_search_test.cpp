@@ -185,8 +185,6 @@ TEST(MainSearch, TableMoveIsMadeOnlyWhenPossible) {
     ForceClearTranspositionTables();
 }
 
-// In check with a single legal evasion (the rook interposes on d1), the node stores the
-// single-reply hint with its result.
 // A probe trusts a tag mismatch as a miss, and a store a clear deep bit, so after a search that
 // stored, replaced and invalidated entries of both tables, and after a clear, every tag holds its
 // check word's low seven bits and is marked deep wherever its entry is.
@@ -201,7 +199,7 @@ TEST(MainSearch, EveryTagFollowsItsCheckWord) {
             for (const auto& [tags, table] : {std::pair{side1TtTags, side1TranspositionTable},
                                               std::pair{side2TtTags, side2TranspositionTable}}) {
                 const uint8_t deep = table[i].depth >= 2 ? ttDeepTag : 0;
-                if (((tags[i] ^ table[i].checkWord) & 0x7F) != 0 || (tags[i] & deep) != deep) return -1;
+                if (((tags[i] ^ table[i].checkWord) & ttCheckTag) != 0 || (tags[i] & deep) != deep) return -1;
             }
             used += (side1TranspositionTable[i].checkWord != 0) + (side2TranspositionTable[i].checkWord != 0);
         }
@@ -212,6 +210,8 @@ TEST(MainSearch, EveryTagFollowsItsCheckWord) {
     EXPECT_EQ(tagsFollow(), 0);
 }
 
+// In check with a single legal evasion (the rook interposes on d1), the node stores the
+// single-reply hint with its result.
 TEST(MainSearch, SingleEvasionIsStoredWithItsHint) {
     SetPosition("6k1/8/8/8/8/8/3R2PP/1r5K w - - 0 1");
     ForceClearTranspositionTables();
