@@ -70,10 +70,25 @@ inline void PromotionsTo(int32_t from, int32_t to, uint8_t base, int32_t slot) {
     }
 }
 
+// Whether the pawn walk of the capture generator can push a move: a pawn with an enemy man on a
+// square it takes on, or a pawn on the promotion rank. Mostly there is neither, and the walk is
+// skipped in a few set operations.
+template <int Us>
+inline bool PawnsMayCapture(uint64_t enemies) {
+    constexpr uint64_t kFileA = 0x0101010101010101u;
+    constexpr uint64_t kFileH = kFileA << 7;
+    constexpr uint64_t kPromotionRank = Us == 1 ? 0x00FF000000000000u : 0x000000000000FF00u;
+    const uint64_t pawns = PawnSet<Us>();
+    const uint64_t takes = Us == 1 ? (pawns & ~kFileA) << 7 | (pawns & ~kFileH) << 9
+                                   : (pawns & ~kFileH) >> 7 | (pawns & ~kFileA) >> 9;
+    return (takes & enemies) != 0 || (pawns & kPromotionRank) != 0;
+}
+
 template <int Us>
 void Captures() {
     constexpr int Step = PawnStep<Us>;
-    ForEachMan(PawnList<Us>(), PawnListLength<Us>(), [&](int32_t s, int32_t i) {
+    const uint64_t enemies = sideSets[Them<Us>];
+    if (PawnsMayCapture<Us>(enemies)) ForEachMan(PawnList<Us>(), PawnListLength<Us>(), [&](int32_t s, int32_t i) {
         const int32_t first = s + kPawnCaptureSteps[Us][0], second = s + kPawnCaptureSteps[Us][1];
         if (!OnPromotionRank<Us>(s)) {
             if (IsEnemy<Us>(board[first])) PushCapture<Us>(s, first, kFlagCapture | kFlagPawnMove, i);
@@ -84,7 +99,6 @@ void Captures() {
             if (board[s + Step] == 0) PromotionsTo<Us>(s, s + Step, kFlagPawnMove, i);
         }
     });
-    const uint64_t enemies = sideSets[Them<Us>];
     ForEachMan(KnightList<Us>(), KnightListLength<Us>(), [&](int32_t s, int32_t i) {
         const uint64_t targets = attacks::kReach.knight[s] & enemies;
         if (targets != 0) StepCaptures<Us, true>(s, targets, i);

@@ -25,6 +25,11 @@ template <int Us> inline int32_t& BishopListLength() { return Us == 1 ? side1Bis
 template <int Us> inline int32_t& RookListLength() { return Us == 1 ? side1RookListLength : side2RookListLength; }
 template <int Us> inline int32_t& QueenListLength() { return Us == 1 ? side1QueenListLength : side2QueenListLength; }
 template <int Us> inline int32_t& KingSquare() { return Us == 1 ? side1KingSquare : side2KingSquare; }
+// Side Us's pawns as a set: its men less its pieces and its king.
+template <int Us> inline uint64_t PawnSet() {
+    return sideSets[Us] & ~(pieceSets[Us][3] | pieceSets[Us][4] | pieceSets[Us][5] | pieceSets[Us][6] |
+                            kSquareBit.bit[KingSquare<Us>()]);
+}
 template <int Us> inline int32_t& PawnCount() { return Us == 1 ? side1PawnCount : side2PawnCount; }
 template <int Us> inline int16_t& MaterialPieces() { return Us == 1 ? side1MaterialPieces : side2MaterialPieces; }
 template <int Us> inline int16_t& MaterialPawns() { return Us == 1 ? side1MaterialPawns : side2MaterialPawns; }

@@ -176,10 +176,7 @@ static_assert([] {
 
 template <int Us>
 void AddPawnRanks(PawnRanks& p) {
-    // The side's men less its pieces and its king.
-    const uint64_t pawns = sideSets[Us] & ~(pieceSets[Us][3] | pieceSets[Us][4] | pieceSets[Us][5] |
-                                            pieceSets[Us][6] | kSquareBit.bit[KingSquare<Us>()]);
-    const uint64_t byFile = FileMajor(pawns);
+    const uint64_t byFile = FileMajor(PawnSet<Us>());
     p.byFile[Us] = byFile;
     uint64_t all = byFile | byFile >> 32;
     all |= all >> 16;
