@@ -1,6 +1,8 @@
 // The attack test, written once for both sides. Included by its named instances and by callers
 // whose innermost loops inline it (perft and search legality tests).
 #pragma once
+#include <array>
+
 #include "board/board.h"
 #include "board/movegen.h"
 #include "board/sides.h"
@@ -162,6 +164,23 @@ inline bool KingAttackedAfterMove(int32_t from, uint8_t flags, int8_t movedPiece
     return LineOpenedToKing<Us>(from);
 }
 
+// By the kind of side Us's man (2 pawn .. 7 king), the row of differences (man's square minus the
+// king's, + 99) from which it could give check directly: its own geometry for the pieces, the two
+// capture steps for a pawn, none for a king. Read by index instead of a switch on the kind, whose
+// jump the processor cannot predict.
+inline constexpr int8_t kNoDirectCheck[199] = {};
+template <int Us>
+inline constexpr auto kPawnDirectCheck = [] {
+    std::array<int8_t, 199> t{};
+    t[99 - PawnStep<Us> - 1] = 1;
+    t[99 - PawnStep<Us> + 1] = 1;
+    return t;
+}();
+template <int Us>
+inline constexpr const int8_t* kDirectCheckRows[8] = {
+    kNoDirectCheck, kNoDirectCheck, kPawnDirectCheck<Us>.data(), kDelta.knight,
+    kDelta.bishop,  kDelta.rook,    kDelta.queen,                kNoDirectCheck};
+
 // After a move of side Us that is neither castling, en passant nor a promotion: whether the enemy
 // king can be attacked now. Before the move it was not, so only the moved man from `to` or a line
 // through the vacated `from` can attack it; false means the full test would report no attacker,
@@ -170,16 +189,7 @@ template <int Us>
 inline bool MoveMayGiveCheck(int32_t from, int32_t to, uint8_t flags, int8_t movedPiece) {
     if (flags & (kFlagCastling | kFlagEnPassant | kFlagPromotion)) return true;
     const int32_t king = KingSquare<Them<Us>>();
-    const int32_t d = to - king + 99;
-    bool direct = false;
-    switch (movedPiece * Sign<Us>) {
-        case 2: direct = king == to + PawnStep<Us> + 1 || king == to + PawnStep<Us> - 1; break;
-        case 3: direct = kDelta.knight[d] != 0; break;
-        case 4: direct = kDelta.bishop[d] != 0; break;
-        case 5: direct = kDelta.rook[d] != 0; break;
-        case 6: direct = kDelta.queen[d] != 0; break;
-        default: break;
-    }
+    const bool direct = kDirectCheckRows<Us>[movedPiece * Sign<Us>][to - king + 99] != 0;
     return direct || LineOpenedToKing<Them<Us>>(from);
 }
 
