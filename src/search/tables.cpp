@@ -55,20 +55,16 @@ void StoreTt(int8_t depth, int16_t score, uint8_t flags, int32_t ply) {
     uint8_t& tag = TtTags<Us>()[slot];
     const uint32_t check = static_cast<uint32_t>(key >> 32);
     const PackedMove move = pvTable[pvRowIndex];
-    if ((tag & ttDeepTag) == 0 && ((tag ^ check) & ttCheckTag) != 0 && depth >= 0) {
-        // Less than two plies deep, so nothing keeps the store out, and another position: the
-        // slot is taken whole, without waiting for the entry's line.
+    // Less than two plies deep, so nothing keeps the store out, and another position: the slot is
+    // taken whole, without waiting for the entry's line.
+    const bool takeWhole = (tag & ttDeepTag) == 0 && ((tag ^ check) & ttCheckTag) != 0 && depth >= 0;
+    if (!takeWhole && depth < entry.depth - 1 && (entry.flags & 15) == ttAge) return;
+    if (!takeWhole && entry.checkWord == check) {
+        // A store without a move keeps what the same position had; a tablebase result is final.
+        if (move > 0 || depth == 99) entry.move = move;
+    } else {
         entry.move = move;
         entry.checkWord = check;
-    } else {
-        if (depth < entry.depth - 1 && (entry.flags & 15) == ttAge) return;
-        if (entry.checkWord == check) {
-            // A store without a move keeps what the same position had; a tablebase result is final.
-            if (move > 0 || depth == 99) entry.move = move;
-        } else {
-            entry.move = move;
-            entry.checkWord = check;
-        }
     }
     tag = TtTag(check, depth);
     entry.depth = depth;
