@@ -172,7 +172,15 @@ void HandlePosition(const std::string& line) {
         sideToMove = fenSide;
         ReadCastlingField(WordAt(words, 4), scratch);
         enPassantByPly[0] = fenEnPassant;
+        // GUIs also send FENs without one or both counters: the move list starts at the first
+        // "moves" where it may stand, after four, five or six fields.
         moveListStart = 8;
+        for (size_t i = 6; i < 8; ++i) {
+            if (ToUpper(WordAt(words, i)) == "MOVES") {
+                moveListStart = i;
+                break;
+            }
+        }
     }
 
     RebuildPieceLists();

@@ -71,11 +71,27 @@ TEST(PositionPipe, PositionCommandCases) {
         {"position fen r3k2r/8/8/8/8/8/8/R3K2R w x-KQ? -", "-perft 1", {"26"}},
         {"position fen r3k2r/8/8/8/8/8/8/R3K2R w kq -", "-perft 1", {"24"}},
         {"position fen r3k2r/8/8/8/8/8/8/R3K2R w - -", "-perft 1", {"24"}},
-        // Four fields and then "moves": the move list is looked for at word 8 only.
+        // Four, five or six fields, with or without a move list after them.
+        {"position fen 8/8/8/8/8/8/8/K6k w - -", "-perft 1", {"3"}},
+        {"position fen 8/8/8/8/8/8/8/K6k w - - 0", "-perft 1", {"3"}},
+        {"position fen 8/8/8/8/8/8/8/K6k w - - 0 1", "-perft 1", {"3"}},
         {"position fen 8/8/8/8/8/8/8/K6k w - - moves a1a2", "-perft 1", {"3"}},
+        {"position fen 8/8/8/8/8/8/8/K6k w - - MoVeS a1a2 h1g1", "-perft 1", {"5"}},
+        {"position fen 8/8/8/8/8/8/8/K6k w - - 7 moves a1a2", "-perft 1", {"3"}},
         {"position fen 8/8/8/8/8/8/8/K6k w - - 0 1 moves a1a2", "-writeboard",
          {"........ 8", "........ 7", "........ 6", "........ 5", "........ 4", "........ 3", "K....... 2",
           ".......k 1", "", "abcdefgh"}},
+        {"position fen 8/8/8/8/8/8/8/K6k w - - moves a1a2", "-writeboard",
+         {"........ 8", "........ 7", "........ 6", "........ 5", "........ 4", "........ 3", "K....... 2",
+          ".......k 1", "", "abcdefgh"}},
+        {"position fen 8/8/8/8/8/8/8/K6k w - - 3 moves a1a2", "-writeboard",
+         {"........ 8", "........ 7", "........ 6", "........ 5", "........ 4", "........ 3", "K....... 2",
+          ".......k 1", "", "abcdefgh"}},
+        // The start position without its counters, then e2e4: Black is to move.
+        {"position fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - moves e2e4", "-perft 2",
+         {"20", "600"}},
+        // Only words 6 to 8 may hold "moves"; after six fields a seventh word is not the list.
+        {"position fen 8/8/8/8/8/8/8/K6k w - - 0 1 2 moves a1a2", "-perft 1", {"3"}},
         // A bare "position", or an unknown word 1: the board stays.
         {"position startpos moves e2e4 e7e5\nposition", "-perft 1", {"29"}},
         {"position startpos moves e2e4 e7e5\nposition nothing moves d2d4", "-perft 1", {"29"}},
@@ -96,6 +112,24 @@ TEST(PositionPipe, PositionCommandCases) {
     };
     for (const PositionCase& c : cases) {
         EXPECT_EQ(Talk(c.command + "\n" + c.check + "\n"), c.output) << c.command;
+    }
+}
+
+// A GUI's FEN without counters, then a move: the search answers for the side the moves leave to move.
+TEST(PositionPipe, SearchAfterAFenWithoutCounters) {
+    for (const char* fen : {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -",
+                            "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0",
+                            "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1"}) {
+        UciDriver engine;
+        engine.Send(std::string("position fen ") + fen + " moves e2e4");
+        engine.Send("go depth 5");
+        const Lines out = engine.ReadUntil("bestmove ");
+        ASSERT_FALSE(out.empty());
+        const std::string& best = out.back();
+        ASSERT_GE(best.size(), 13u) << best;
+        EXPECT_TRUE(best[10] == '7' || best[10] == '8') << fen << ": " << best;
+        engine.Send("quit");
+        EXPECT_EQ(engine.Wait(10000), 0);
     }
 }
 
