@@ -3,6 +3,9 @@
 # positions and in crowded ones (many captures, pawns one step from promotion, four queens).
 # Each try sets a position, starts "go infinite", waits a random moment, times "isready" until
 # "readyok" and then "stop" until "bestmove". Prints the maximum and the 99th percentile per group.
+# A last group times "go movetime N" (N = 1, 10, 100, 1000) until "bestmove" in positions that reach
+# the deepest iteration at once (K against K, and a won 4-man ending with the generated tables of
+# build/tb-generated/3-4 when they are there) and prints the overrun beyond N.
 # With a load, that many other engines search meanwhile on the same machine.
 #
 # Usage: bench/latency.sh [tries per position] [load] [engine]
@@ -12,10 +15,12 @@ tries=${1:-40}
 load=${2:-0}
 engine=${3:-build/vantorel}
 
-python3 - "$tries" "$load" "$engine" <<'PY'
-import random, subprocess, sys, time
+tables=$(pwd)/build/tb-generated/3-4
 
-tries, load, engine = int(sys.argv[1]), int(sys.argv[2]), sys.argv[3]
+python3 - "$tries" "$load" "$engine" "$tables" <<'PY'
+import os, random, subprocess, sys, time
+
+tries, load, engine, tables = int(sys.argv[1]), int(sys.argv[2]), sys.argv[3], sys.argv[4]
 
 GROUPS = {
     "ordinary": [
@@ -96,6 +101,21 @@ try:
                 ready.append(e.timed("isready", "readyok"))
                 stop.append(e.timed("stop", "bestmove"))
         results[group] = (ready, stop)
+
+    # Move times: every try is timed from "go" to "bestmove"; the overrun is that less N.
+    timed = ["fen 8/8/8/4k3/8/8/8/4K3 w - - 0 1"]
+    if os.path.exists(os.path.join(tables, "kqkr.nbw")):
+        e.send("setoption name NalimovPath value " + tables)
+        timed.append("fen 8/8/8/3k4/8/8/8/KQ2r3 w - - 0 1")
+    overruns = {}
+    for n in (1, 10, 100, 1000):
+        runs = overruns.setdefault(n, [])
+        for position in timed:
+            for _ in range(tries if n < 1000 else max(1, tries // 4)):
+                e.send("position " + position)
+                e.send("isready")
+                e.wait("readyok")
+                runs.append(e.timed(f"go movetime {n}", "bestmove") - n)
 finally:
     e.quit()
     for other in loaders:
@@ -106,4 +126,9 @@ print(f"latency over {tries} tries per position, load {load} other engines searc
 for group, (ready, stop) in results.items():
     print(f"{group:9s} tries {len(ready):4d}  isready max {max(ready):6.1f} ms  p99 {percentile(ready, 99):6.1f} ms"
           f"  stop max {max(stop):6.1f} ms  p99 {percentile(stop, 99):6.1f} ms")
+every = [x for runs in overruns.values() for x in runs]
+print(f"movetime positions {len(timed)}, tries {len(every)}: overrun max {max(every):6.1f} ms"
+      f"  p99 {percentile(every, 99):6.1f} ms")
+for n, runs in overruns.items():
+    print(f"  movetime {n:4d}  tries {len(runs):4d}  overrun max {max(runs):6.1f} ms  p99 {percentile(runs, 99):6.1f} ms")
 PY

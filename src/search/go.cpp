@@ -115,6 +115,16 @@ void SendBestMove() {
     SendLine(line);
 }
 
+// Whether a search under a time limit, not pondering, has used its time: a move time once it has
+// passed, a clock once no further iteration would be started.
+bool TimeLimitReached() {
+    if (pondering) return false;
+    if (activeSearchMode == kSearchModeMoveTime) {
+        return SearchClock() - searchStartTick >= static_cast<uint32_t>(moveTimeLimit);
+    }
+    return activeSearchMode == kSearchModeClock && IsTimeUp(2.0f);
+}
+
 void SetWindow() {
     if (firstIteration) {
         rootAlpha = -20000;
@@ -181,8 +191,13 @@ void RunSearch() {
             iterationDepth += 1;
             if (iterationDepth > selectiveDepth) selectiveDepth = iterationDepth;
         } else {
-            // The pause before depth 69 again still answers the queue at once.
+            // The pause before depth 69 again still answers the queue at once, and ends when a
+            // time limit comes: repeating the search could not change the move.
             for (int32_t ms = 0; ms < 100 && !stopRequested && !stopAfterIteration; ++ms) {
+                if (TimeLimitReached()) {
+                    stopAfterIteration = true;
+                    break;
+                }
                 if (CommandWaiting()) ProcessCommand();
                 else SleepMs(1);
             }

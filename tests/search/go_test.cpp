@@ -260,6 +260,21 @@ TEST(GoTime, MoveTimeIsKept) {
     }
 }
 
+// Bare kings reach the deepest iteration at once and then pause before repeating it: the pause
+// must end with the move time, not after it.
+TEST(GoTime, MoveTimeEndsThePauseAtTheDeepestIteration) {
+    UciDriver e;
+    for (const int64_t n : {1, 10, 100, 1000}) {
+        Prepare(e, {"position fen 8/8/8/4k3/8/8/8/4K3 w - - 0 1"});
+        const int64_t start = NowMs();
+        e.Send("go movetime " + std::to_string(n));
+        const auto lines = e.ReadUntil("bestmove", 5000);
+        const int64_t used = NowMs() - start;
+        EXPECT_GE(used, n) << n;
+        EXPECT_LE(used, n + 40) << n;
+    }
+}
+
 // Sends a command during "go infinite" and expects the reply at once while the search goes on.
 TEST(GoCommands, IsReadyDuringSearchIsAnsweredAtOnceAndTheSearchGoesOn) {
     UciDriver e;
