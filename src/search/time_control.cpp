@@ -9,8 +9,15 @@
 TimeSource timeSource = GetTickCount32;
 
 namespace {
-// What a search on the clock leaves of the side's time for the reply to reach the controller.
+// What a search on the clock leaves of the side's time for the reply to reach the controller; a
+// clock shorter than twice that keeps half of it for the search, so even a few milliseconds buy
+// a searched move.
 constexpr int64_t kClockMarginMs = 50;
+
+int64_t ClockMargin(int64_t timeLeft) {
+    const int64_t half = timeLeft > 0 ? timeLeft / 2 : 0;
+    return half < kClockMarginMs ? half : kClockMarginMs;
+}
 }  // namespace
 
 bool IsTimeUp(float factor) {
@@ -28,7 +35,7 @@ bool IsTimeUp(float factor) {
     const int32_t timeLeft = sideToMove == 1 ? side1TimeLeft : side2TimeLeft;
     // A huge tree must not lose on time: whatever the depth, the clock's last moments stay unused.
     if (activeSearchMode == kSearchModeClock &&
-        static_cast<int64_t>(elapsed) >= static_cast<int64_t>(timeLeft) - kClockMarginMs) {
+        static_cast<int64_t>(elapsed) >= static_cast<int64_t>(timeLeft) - ClockMargin(timeLeft)) {
         return true;
     }
 

@@ -275,6 +275,44 @@ TEST(GoTime, MoveTimeEndsThePauseAtTheDeepestIteration) {
     }
 }
 
+// A clock of a few milliseconds still buys a searched move: the mate in one is played, the queen
+// that a pawn-defended bishop attacks is saved, and the reply comes inside the clock (with a little
+// room for the pipes of a loaded machine).
+TEST(GoTime, TinyClockPlaysASearchedMove) {
+    struct TinyClockCase {
+        std::string fen;
+        std::vector<std::string> good;  // the move, or the from square and the squares it must avoid
+    };
+    const TinyClockCase cases[] = {
+        {"6k1/5ppp/8/8/8/8/5PPP/R5K1 w - - 0 1", {"a1a8"}},
+        {"r5k1/5ppp/8/8/8/8/5PPP/6K1 b - - 0 1", {"a8a1"}},
+        {"6k1/5pp1/3p3p/4b3/8/8/5PPP/Q5K1 w - - 0 1", {"a1", "b2", "c3", "d4", "e5"}},
+        {"q5k1/5ppp/8/8/4B3/3P3P/5PP1/6K1 b - - 0 1", {"a8", "b7", "c6", "d5", "e4"}},
+    };
+    UciDriver e;
+    for (const TinyClockCase& c : cases) {
+        for (const int64_t t : {50, 20, 5}) {
+            Prepare(e, {"position fen " + c.fen});
+            const int64_t start = NowMs();
+            const std::string clock = std::to_string(t);
+            e.Send("go wtime " + clock + " btime " + clock);
+            const auto lines = e.ReadUntil("bestmove", 5000);
+            const int64_t used = NowMs() - start;
+            ASSERT_FALSE(lines.empty());
+            const std::string move = lines.back().substr(9, 4);
+            if (c.good.size() == 1) {
+                EXPECT_EQ(move, c.good[0]) << c.fen << " wtime " << t;
+            } else {
+                EXPECT_EQ(move.substr(0, 2), c.good[0]) << c.fen << " wtime " << t;
+                for (size_t i = 1; i < c.good.size(); ++i) {
+                    EXPECT_NE(move.substr(2, 2), c.good[i]) << c.fen << " wtime " << t;
+                }
+            }
+            EXPECT_LE(used, t + 20) << c.fen << " wtime " << t;
+        }
+    }
+}
+
 // Sends a command during "go infinite" and expects the reply at once while the search goes on.
 TEST(GoCommands, IsReadyDuringSearchIsAnsweredAtOnceAndTheSearchGoesOn) {
     UciDriver e;

@@ -65,7 +65,14 @@ const TimeCase kCases[] = {
     {"clock margin below the first time-stop depth", kClock, 1, true, 1, 1000, 0, 0, 0, 0.2f, 949, false},
     {"clock margin below the first time-stop depth", kClock, 1, true, 1, 1000, 0, 0, 0, 0.2f, 950, true},
     {"clock margin on side 2's time", kClock, 3, true, 2, 1000, 500, 0, 0, 0.2f, 950, true},
-    {"clock already inside the margin", kClock, 1, true, 1, 30, 0, 0, 0, 0.2f, 0, true},
+    // A clock shorter than twice the margin keeps half of itself for the search.
+    {"full margin from 100 ms on", kClock, 1, true, 1, 100, 0, 0, 0, 0.2f, 49, false},
+    {"full margin from 100 ms on", kClock, 1, true, 1, 100, 0, 0, 0, 0.2f, 50, true},
+    {"short clock keeps half", kClock, 1, true, 1, 30, 0, 0, 0, 0.2f, 14, false},
+    {"short clock keeps half", kClock, 1, true, 1, 30, 0, 0, 0, 0.2f, 15, true},
+    {"short clock keeps half", kClock, 1, true, 1, 5, 0, 0, 0, 0.2f, 2, false},
+    {"short clock keeps half", kClock, 1, true, 1, 5, 0, 0, 0, 0.2f, 3, true},
+    {"no clock left", kClock, 1, true, 1, 0, 0, 0, 0, 0.2f, 0, true},
     {"clock already gone below the first time-stop depth", kClock, 2, false, 1, -50, 0, 0, 0, 2.0f, 0, true},
     // Mode 2 (no limit word since start-up) follows the clock rule.
     {"start-up mode", kSearchModeStartUp, 5, true, 1, 60000, 0, 0, 0, 1.0f, 3333, true},
