@@ -1,6 +1,8 @@
 #include "platform/platform.h"
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <limits.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <time.h>
@@ -33,7 +35,24 @@ bool SameNoCase(const std::string& a, const std::string& b) {
 
 constexpr size_t kMaxIniValue = 9999;
 
+void* RunThreadBody(void* body) {
+    reinterpret_cast<void (*)()>(body)();
+    return nullptr;
+}
+
 }  // namespace
+
+bool StartDetachedThread(void (*body)(), size_t stackBytes) {
+    pthread_attr_t attributes;
+    if (pthread_attr_init(&attributes) != 0) return false;
+    if (stackBytes < static_cast<size_t>(PTHREAD_STACK_MIN)) stackBytes = PTHREAD_STACK_MIN;
+    bool started = pthread_attr_setstacksize(&attributes, stackBytes) == 0 &&
+                   pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED) == 0;
+    pthread_t thread;
+    started = started && pthread_create(&thread, &attributes, RunThreadBody, reinterpret_cast<void*>(body)) == 0;
+    pthread_attr_destroy(&attributes);
+    return started;
+}
 
 std::string ReadIniString(const std::string& path, const std::string& section, const std::string& key) {
     std::ifstream in(path, std::ios::binary);
@@ -152,9 +171,9 @@ bool FileSize64(std::FILE* file, uint64_t* size) {
     return true;
 }
 
-void WriteStandardOutput(const std::string& text) {
-    const char* data = text.data();
-    size_t left = text.size();
+void WriteStandardOutput(const std::string& text) { WriteStandardOutput(text.data(), text.size()); }
+
+void WriteStandardOutput(const char* data, size_t left) {
     while (left > 0) {
         const ssize_t written = write(STDOUT_FILENO, data, left);
         if (written < 0) {

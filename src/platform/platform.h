@@ -14,6 +14,10 @@ std::string ReadIniString(const std::string& path, const std::string& section, c
 // argv[0] names no folder, the folder of the executable itself ("." when even that is unknown).
 std::string ProgramFolder(const char* argv0);
 
+// Starts `body` on a detached thread with a stack of `stackBytes`; false when the system cannot
+// give a thread (out of memory or threads), with nothing started.
+bool StartDetachedThread(void (*body)(), size_t stackBytes);
+
 // Monotonic millisecond clock; wraps at 2^32 like the tick count the search's arithmetic expects.
 uint32_t GetTickCount32();
 void SleepMs(uint32_t ms);
@@ -44,6 +48,8 @@ bool FileSize64(std::FILE* file, uint64_t* size);
 // Writes the whole text to standard output in one write where the system allows, so a line never
 // mixes with other output; a closed pipe (EPIPE, with SIGPIPE ignored) only loses the text.
 void WriteStandardOutput(const std::string& text);
+// The same without a string, for the last words of a process that has no memory left.
+void WriteStandardOutput(const char* data, size_t size);
 
 // Asks for huge pages for a large buffer not touched yet (fewer address-translation misses on
 // random reads); a no-op where the system does not offer them.

@@ -1,6 +1,7 @@
 // The process frame: INI file, log file, command queue, input thread and main loop.
 #include <cerrno>
 #include <mutex>
+#include <semaphore>
 #include <unistd.h>
 
 #include "platform/platform.h"
@@ -12,6 +13,10 @@ namespace {
 // the consumer never takes it, so a producer waiting for room cannot block the command
 // processor that makes the room.
 std::mutex producerMutex;
+
+// The input thread is started before the tables take their memory, so their fallbacks leave room
+// for it, but reads nothing until the start-up commands are queued ahead of its lines.
+std::binary_semaphore inputGate{0};
 
 // A "-FILE" line that found the queue full (the input thread filled it meanwhile); queued on a
 // later pass instead of waiting, since the main loop is the queue's only consumer.
@@ -97,6 +102,7 @@ void QueueLine(const std::string& line) {
 }
 
 void ReadInputLoop() {
+    inputGate.acquire();
     InputReader reader;
     std::string line;
     for (;;) {
@@ -112,6 +118,8 @@ void ReadInputLoop() {
         if (line == "quit") return;
     }
 }
+
+void OpenInputGate() { inputGate.release(); }
 
 void OpenLogFile() {
     if (GetIniString("Logging", "Log") != "1") return;

@@ -2,13 +2,42 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <thread>
+#include <exception>
+#include <new>
 
 #include "platform/platform.h"
 #include "shell/shell.h"
 
+namespace {
+constexpr size_t kInputThreadStackBytes = 256 * 1024;
+
+// A GUI is better served by one line and an exit code than by an abort: an allocation that fails
+// outside the tables' own fallbacks (or the exception it throws) ends the engine here.
+const char kOutOfMemoryLine[] = "info string Out of memory: the engine stops\n";
+
+[[noreturn]] void EndWithoutMemory() {
+    WriteStandardOutput(kOutOfMemoryLine, sizeof kOutOfMemoryLine - 1);
+    std::_Exit(1);
+}
+
+[[noreturn]] void EndOnTerminate() {
+    if (std::exception_ptr failure = std::current_exception()) {
+        try {
+            std::rethrow_exception(failure);
+        } catch (const std::bad_alloc&) {
+        } catch (...) {
+            static const char kLine[] = "info string Internal error: the engine stops\n";
+            WriteStandardOutput(kLine, sizeof kLine - 1);
+            std::_Exit(1);
+        }
+    }
+    EndWithoutMemory();
+}
+}  // namespace
+
 int main(int argc, char** argv) {
     // A controller that closes its end of the pipe must not kill the engine mid-line.
+    std::set_terminate(EndOnTerminate);
     std::signal(SIGPIPE, SIG_IGN);
     const char* program = argc > 0 && argv[0] != nullptr ? argv[0] : "";
     exePath = program;
@@ -21,9 +50,11 @@ int main(int argc, char** argv) {
     goActive = false;
     queueReadIndex.store(0, std::memory_order_release);
     queueWriteIndex.store(0, std::memory_order_release);
+    // The input thread only reads lines: a small stack leaves the memory to the tables.
+    if (!StartDetachedThread(ReadInputLoop, kInputThreadStackBytes)) EndWithoutMemory();
     InitEngine();
     QueueStartupCommands();
-    std::thread(ReadInputLoop).detach();
+    OpenInputGate();
     RunMainLoop();
     // The input thread may still be blocked on a read or queueing a line after "QUIT": end the
     // process without running the destructors of the queue it writes to.

@@ -21,6 +21,13 @@ int32_t BoundReduction(int64_t value) {
     return static_cast<int32_t>(value);
 }
 
+// A table size as the replies name it: whole megabytes, or kilobytes (rounded up) where a fallback
+// or the smallest sizes leave less or a part of one.
+std::string FormatMemorySize(uint64_t bytes) {
+    if (bytes % 1048576u == 0) return Int64ToString(bytes / 1048576u) + "MB";
+    return Int64ToString((bytes + 1023) / 1024) + "KB";
+}
+
 void SetHash(const std::string& value) {
     // Outside 1..2048 MB the nearest bound, in 64-bit bytes (2048 MB would wrap in 32 bits).
     const uint32_t entries = TtEntriesForHashMegabytes(ReadInteger(value));
@@ -29,9 +36,11 @@ void SetHash(const std::string& value) {
         SendLine("info string Transposition table memory could not be allocated!");
     }
     ForceClearTranspositionTables();
-    const uint32_t allocated = ttEntryCount;
-    SendReply("info string Transposition tables set to " + value + "MB (" +
-              IntToString(static_cast<int32_t>(2 * allocated)) + " entries)");
+    // The size in effect, which a clamp or a fallback makes differ from the value given: both
+    // tables with their tags.
+    const uint64_t allocated = ttEntryCount;
+    SendReply("info string Transposition tables set to " + FormatMemorySize(2 * allocated * (sizeof(TtEntry) + 1)) +
+              " (" + Int64ToString(2 * allocated) + " entries)");
 }
 
 void AllocateCacheBuffer(uint64_t bytes) {
@@ -61,7 +70,7 @@ void SetNalimovCache(const std::string& value) {
     if (megabytes > 4095) megabytes = 4095;
     AllocateCacheBuffer(static_cast<uint64_t>(megabytes) * 1048576u);
     InitTablebaseCache();
-    SendReply("info string Cache set to " + value + "MB");
+    SendReply("info string Cache set to " + FormatMemorySize(tbCacheSize));
 }
 
 void SetNalimovPath(const std::string& value) {

@@ -36,7 +36,9 @@ inline bool CommandWaiting() {
 // Value of `key` in `section` of the INI file `iniPath` ("" when missing).
 std::string GetIniString(const std::string& section, const std::string& key);
 // Body of the input thread: standard input into the queue until "quit" or the end of input.
+// It waits until OpenInputGate, which start-up calls once its own commands are queued.
 void ReadInputLoop();
+void OpenInputGate();
 // Queues one line, waiting (without holding anything the consumer needs) while nine lines wait.
 void QueueLine(const std::string& line);
 // Queues one line only if a slot is free at once; false when the queue is full.

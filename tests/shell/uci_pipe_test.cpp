@@ -151,15 +151,17 @@ TEST(UciPipe, OutputSurvivesAClosedPipe) {
 
 TEST(UciPipe, OptionRepliesInDebugMode) {
     const ReplyCase cases[] = {
-        {"setoption name Hash value 1", {"info string Transposition tables set to 1MB (65536 entries)"}},
-        {"setoption name Hash value 32", {"info string Transposition tables set to 32MB (2097152 entries)"}},
-        {"setoption name Hash value 100", {"info string Transposition tables set to 100MB (8388608 entries)"}},
-        // Outside 1..2048 MB: the nearest bound is used, the value is echoed as given.
-        {"setoption name Hash value 0", {"info string Transposition tables set to 0MB (65536 entries)"}},
-        {"setoption name Hash value -7", {"info string Transposition tables set to -7MB (65536 entries)"}},
+        // The reply names the memory of both tables with their one-byte tags (13 bytes an entry).
+        {"setoption name Hash value 1", {"info string Transposition tables set to 832KB (65536 entries)"}},
+        {"setoption name Hash value 32", {"info string Transposition tables set to 26MB (2097152 entries)"}},
+        {"setoption name Hash value 100", {"info string Transposition tables set to 104MB (8388608 entries)"}},
+        // Outside 1..2048 MB: the nearest bound is used, and the reply names what it gave.
+        {"setoption name Hash value 0", {"info string Transposition tables set to 832KB (65536 entries)"}},
+        {"setoption name Hash value -7", {"info string Transposition tables set to 832KB (65536 entries)"}},
         {"setoption name Hash value 99999999999999999999",
-         {"info string Transposition tables set to 99999999999999999999MB (134217728 entries)"}},
-        {"setoption name Hash value 2MB", {"info string Transposition tables set to 2MBMB (131072 entries)"}},
+         {"info string Transposition tables set to 1664MB (134217728 entries)"}},
+        {"setoption name Hash value 2MB", {"info string Transposition tables set to 1664KB (131072 entries)"}},
+        {"setoption name Hash value ABC", {"info string Transposition tables set to 832KB (65536 entries)"}},
         {"setoption name ponder value true", {}},
         {"setoption name Clear Hash", {"info string Hash tables cleared"}},
         {"setoption name Contempt value -150", {"info string Contempt factor set to -150 centi-pawns"}},
@@ -168,6 +170,8 @@ TEST(UciPipe, OptionRepliesInDebugMode) {
         {"setoption name NalimovPath value /no/such;/dir", {"info string No endgame tablebases found"}},
         {"setoption name NalimovCache value 2", {"info string Cache set to 2MB"}},
         {"setoption name NalimovCache value 0", {"info string Cache set to 0MB"}},
+        {"setoption name NalimovCache value -5", {"info string Cache set to 0MB"}},
+        {"setoption name NalimovCache value 3MB", {"info string Cache set to 3MB"}},
         {"setoption name Use IID value True", {"info string Use IID set to true"}},
         {"setoption name Use IID value 1", {"info string Use IID set to false"}},
         {"setoption name Use IID value yes", {"info string Use IID set to false"}},

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,7 +19,7 @@ int64_t NowMs() {
 }
 }  // namespace
 
-UciDriver::UciDriver(const std::string& program, const std::string& workDir) {
+UciDriver::UciDriver(const std::string& program, const std::string& workDir, uint64_t addressSpaceKb) {
     signal(SIGPIPE, SIG_IGN);
     int in[2], out[2];
     if (pipe(in) != 0 || pipe(out) != 0) return;
@@ -28,6 +29,10 @@ UciDriver::UciDriver(const std::string& program, const std::string& workDir) {
         dup2(out[1], 1);
         close(in[0]); close(in[1]); close(out[0]); close(out[1]);
         if (!workDir.empty() && chdir(workDir.c_str()) != 0) _exit(127);
+        if (addressSpaceKb != 0) {
+            const rlimit limit{addressSpaceKb * 1024, addressSpaceKb * 1024};
+            if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(127);
+        }
         execl(program.c_str(), program.c_str(), (char*)nullptr);
         _exit(127);
     }

@@ -7,8 +7,10 @@
 
 class UciDriver {
 public:
-    // Starts `program` (the built engine by default) in `workDir` (the current folder when empty).
-    explicit UciDriver(const std::string& program = VANTOREL_ENGINE, const std::string& workDir = "");
+    // Starts `program` (the built engine by default) in `workDir` (the current folder when empty),
+    // with its address space limited to `addressSpaceKb` when that is not 0 (as `ulimit -v`).
+    explicit UciDriver(const std::string& program = VANTOREL_ENGINE, const std::string& workDir = "",
+                       uint64_t addressSpaceKb = 0);
     ~UciDriver();
     UciDriver(const UciDriver&) = delete;
     UciDriver& operator=(const UciDriver&) = delete;
