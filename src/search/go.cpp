@@ -129,10 +129,10 @@ void SetWindow() {
     if (firstIteration) {
         rootAlpha = -20000;
         rootBeta = 20000;
-    } else if (rootScore > 9600) {
+    } else if (rootScore > kMateBand) {
         rootAlpha = static_cast<int16_t>(rootScore - 100);
         rootBeta = 20000;
-    } else if (rootScore < -9600) {
+    } else if (rootScore < -kMateBand) {
         rootAlpha = -20000;
         rootBeta = static_cast<int16_t>(rootScore + 100);
     } else {
@@ -275,7 +275,7 @@ void RunSearch() {
 
         if (activeSearchMode == kSearchModeClock) {
             if (rootLegalMoveCount == 1 && iterationDepth >= minTimeStopDepth) stopAfterIteration = true;
-            if (std::abs(static_cast<int32_t>(rootScore)) > 9600) {
+            if (std::abs(static_cast<int32_t>(rootScore)) > kMateBand) {
                 if (rootScore == previousIterationScore) {
                     if (mateScoreDepth == 0) {
                         mateScoreDepth = static_cast<int16_t>(iterationDepth);

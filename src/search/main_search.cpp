@@ -47,6 +47,10 @@ namespace {
 constexpr int32_t kMoveListReserve = 1024;
 
 constexpr uint8_t kQuietMask = 0x8F;
+
+// The move loop's stages, in order: the table's move (or the internal deepening's), the captures and
+// promotions by exchange score, the killer, the quiet moves (or quiet evasions) by history.
+enum class MoveStage : int32_t { kHashMove, kCaptures, kKiller, kQuiets, kDone };
 constexpr uint32_t kIrreversibleBits = 0x00E00000;
 
 // Rank tests that the colours turn around (board squares, side 1 / side 2).
@@ -250,12 +254,7 @@ int16_t Search(int16_t alpha, int16_t beta, int32_t depth, int32_t ply, int32_t 
                     nullAllowed = false;
                 }
             } else {
-                int16_t score = entry.score;
-                if (score > 9600) {
-                    score = static_cast<int16_t>(score - ply);
-                } else if (score < -9600) {
-                    score = static_cast<int16_t>(score + ply);
-                }
+                const int16_t score = TtScoreFromEntry(entry.score, ply);
                 if (bound == boundExact) {
                     pvTable[pvRowIndex] = entry.move;
                     pvTable[pvRowIndex + 1] = -1;
@@ -365,7 +364,7 @@ int16_t Search(int16_t alpha, int16_t beta, int32_t depth, int32_t ply, int32_t 
                 goto leave;
             }
         }
-        if (r < -9600) mateThreat = hintMateThreat;
+        if (r < -kMateBand) mateThreat = hintMateThreat;
     }
 
     // 11. The move loop.
@@ -373,17 +372,17 @@ int16_t Search(int16_t alpha, int16_t beta, int32_t depth, int32_t ply, int32_t 
         int32_t killerFrom = killerFromSquare[ply];
         const int32_t killerTo = killerToSquare[ply];
         uint8_t killerFlagsNormalized = killerFlags[ply];
-        int32_t stage = 0;
+        MoveStage stage = MoveStage::kHashMove;
         int32_t cursor = first;
 
         for (;;) {
             if (singleReply != 0 && legalCount >= 1) break;
 
             // Pick the next move. Only moves of the quiet stage may be reduced; the killer is tried
-            // with the stage already set to 3, so the stage number alone does not tell.
+            // with the stage already set to kQuiets, so the stage alone does not tell.
             bool quietStageMove = false;
-            if (stage == 0) {
-                stage = 1;
+            if (stage == MoveStage::kHashMove) {
+                stage = MoveStage::kCaptures;
                 if (hashFrom < 0) continue;
                 if (hashFrom > 0) {
                     // The full test first: it also keeps a stray entry's squares on the board.
@@ -417,7 +416,7 @@ int16_t Search(int16_t alpha, int16_t beta, int32_t depth, int32_t ply, int32_t 
                 record.flags = hashFlags;
                 record.moverIndex = static_cast<int8_t>(FindPieceIndex<Us>(hashFrom));
                 record.victimIndex = (hashFlags & kFlagCapture) ? static_cast<int8_t>(FindPieceIndex<Opp>(hashTo)) : -2;
-            } else if (stage == 1) {
+            } else if (stage == MoveStage::kCaptures) {
                 if (!capturesGenerated) {
                     GenerateCaptures<Us>();
                     capturesGenerated = true;
@@ -431,18 +430,18 @@ int16_t Search(int16_t alpha, int16_t beta, int32_t depth, int32_t ply, int32_t 
                     pickedScore = better ? score : pickedScore;
                 }
                 if (picked < 0) {
-                    stage = 2;
+                    stage = MoveStage::kKiller;
                     continue;
                 }
                 std::swap(moveList[picked], moveList[cursor]);
                 MoveListEntry& e = moveList[cursor++];
-                if (cursor == moveListTop) stage = 2;
+                if (cursor == moveListTop) stage = MoveStage::kKiller;
                 if (e.mark == 0) continue;
                 if (e.victimIndex == -1) e.victimIndex = static_cast<int8_t>(FindPieceIndex<Opp>(e.to));
                 if (e.from == hashFrom && e.to == hashTo && e.flags == hashFlags) continue;
                 LoadMoveFields<Us>(record, e);
-            } else if (stage == 2) {
-                stage = 3;
+            } else if (stage == MoveStage::kKiller) {
+                stage = MoveStage::kQuiets;
                 if (killerFrom == 0) continue;
                 if (!KillerIsPossible<Us>(killerFrom, killerTo, killerFlagsNormalized)) {
                     killerFrom = 0;
@@ -462,7 +461,7 @@ int16_t Search(int16_t alpha, int16_t beta, int32_t depth, int32_t ply, int32_t 
                 record.flags = killerFlagsNormalized;
                 record.moverIndex = static_cast<int8_t>(FindPieceIndex<Us>(killerFrom));
                 record.victimIndex = -2;
-            } else if (stage == 3) {
+            } else if (stage == MoveStage::kQuiets) {
                 if (!quietsGenerated) {
                     quietsGenerated = true;
                     if (checker != 0) {
@@ -477,7 +476,7 @@ int16_t Search(int16_t alpha, int16_t beta, int32_t depth, int32_t ply, int32_t 
                 if (moveList[picked].score <= -20001) break;
                 std::swap(moveList[picked], moveList[cursor]);
                 MoveListEntry& e = moveList[cursor++];
-                if (cursor == moveListTop) stage = 99;
+                if (cursor == moveListTop) stage = MoveStage::kDone;
                 if (killerFrom != 0 && e.from == killerFrom && e.to == killerTo && e.flags == killerFlagsNormalized) {
                     continue;
                 }
@@ -567,7 +566,7 @@ int16_t Search(int16_t alpha, int16_t beta, int32_t depth, int32_t ply, int32_t 
                 }
 
                 // Futility at the last ply: a quiet material balance that cannot reach alpha.
-                if (depth == 1 && std::abs(static_cast<int32_t>(alpha)) < 9600 && ext == 0 && checker == 0 &&
+                if (depth == 1 && std::abs(static_cast<int32_t>(alpha)) < kMateBand && ext == 0 && checker == 0 &&
                     givesCheck == 0) {
                     const int16_t v = static_cast<int16_t>(MaterialPawns<Us>() - MaterialPawns<Opp>() +
                                                            MaterialPieces<Us>() - MaterialPieces<Opp>() + 326);

@@ -44,8 +44,8 @@ void UpdatePv() {
 }
 
 std::string FormatScore(int16_t score) {
-    if (score > 9600) return " score mate " + IntToString((10000 - score) >> 1);
-    if (score < -9600) return " score mate " + IntToString((-9999 - score) >> 1);
+    if (score > kMateBand) return " score mate " + IntToString((10000 - score) >> 1);
+    if (score < -kMateBand) return " score mate " + IntToString((-9999 - score) >> 1);
     return " score cp " + IntToString(score);
 }
 

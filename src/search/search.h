@@ -97,10 +97,14 @@ void StoreTt(int8_t depth, int16_t score, uint8_t flags, int32_t ply);
 void StoreTtSide1(int8_t depth, int16_t score, uint8_t flags, int32_t ply);
 void StoreTtSide2(int8_t depth, int16_t score, uint8_t flags, int32_t ply);
 
+// Scores beyond this band, either way, are mate scores (being mated at ply p scores p - 10000);
+// they are made node-relative in the tables and shown as moves to mate.
+constexpr int16_t kMateBand = 9600;
+
 // Score of an entry seen from the probing node: mate scores back to root-relative.
 inline int16_t TtScoreFromEntry(int16_t stored, int32_t ply) {
-    if (stored > 9600) return static_cast<int16_t>(stored - ply);
-    if (stored < -9600) return static_cast<int16_t>(stored + ply);
+    if (stored > kMateBand) return static_cast<int16_t>(stored - ply);
+    if (stored < -kMateBand) return static_cast<int16_t>(stored + ply);
     return stored;
 }
 

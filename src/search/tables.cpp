@@ -68,9 +68,9 @@ void StoreTt(int8_t depth, int16_t score, uint8_t flags, int32_t ply) {
     }
     tag = TtTag(check, depth);
     entry.depth = depth;
-    if (score > 9600) {
+    if (score > kMateBand) {
         entry.score = static_cast<int16_t>(score + ply);
-    } else if (score < -9600) {
+    } else if (score < -kMateBand) {
         entry.score = static_cast<int16_t>(score - ply);
     } else {
         entry.score = score;
