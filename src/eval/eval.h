@@ -78,4 +78,3 @@ int32_t EvaluatePawnKingRace(int32_t side1ToMove, int32_t side2ToMove, int32_t e
 void ShowStaticEvaluation();  // "-SE"
 void RunEvalSymmetryTest();   // "-TS1"
 void RunEvalMirrorTest();     // "-TS2"
-int32_t PickRandomSquare();

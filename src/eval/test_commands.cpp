@@ -75,12 +75,12 @@ void ForgetEnPassantSquare() { enPassantByPly[historyPly] = 0; }
 // Tries of piece placement shared by both tests: code, number of tries.
 constexpr int8_t kPieceTries[4][2] = {{3, 2}, {4, 2}, {5, 2}, {6, 1}};
 
-}  // namespace
-
 int32_t PickRandomSquare() {
     const int32_t r = RandomValue15();
     return static_cast<int32_t>(r / 32767.0 * 78.0 + 11.0);
 }
+
+}  // namespace
 
 void ShowStaticEvaluation() {
     PrepareAndEvaluate();

@@ -20,14 +20,8 @@ int32_t selectiveDepth = 0;
 int32_t iterationDepth = 0;
 int16_t rootAlpha = 0;
 int16_t rootBeta = 0;
-int16_t rootScore = 0;
-int32_t windowStep = 0;
-const int16_t windowWidening[3] = {350, 1000, 11000};
-int16_t previousIterationScore = 0;
-int16_t mateScoreDepth = 0;
 PackedMove bestMove = -1;
 PackedMove ponderMove = -1;
-PackedMove previousBestMove = 0;
 PackedMove firstLegalRootMove = -1;
 int32_t bestMoveStableIterations = 0;
 int32_t rootLegalMoveCount = 0;
@@ -36,6 +30,15 @@ int16_t drawScore = 0;
 bool firstIteration = false;
 
 namespace {
+
+// The iteration's result and its aspiration window's widening steps (in either direction).
+int16_t rootScore = 0;
+int32_t windowStep = 0;
+const int16_t windowWidening[3] = {350, 1000, 11000};
+// What the stop rules compare across iterations.
+int16_t previousIterationScore = 0;
+int16_t mateScoreDepth = 0;
+PackedMove previousBestMove = 0;
 
 // Material words, pawn counts and men from the freshly compacted piece lists.
 void RecomputeMaterial() {

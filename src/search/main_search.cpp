@@ -10,6 +10,9 @@
 #include "search/search.h"
 #include "shell/shell.h"
 
+namespace {
+
+// The knight's corner squares and the squares beside them where a king can be trapped.
 const uint8_t knightCornerId[100] = {
     0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  //
     0, 1, 0, 0, 0, 0, 0, 0, 2, 0,  // a1 = 1, h1 = 2
@@ -37,6 +40,8 @@ const uint8_t cornerTrapId[100] = {
 };
 
 const int32_t kingStepOffsets[8] = {11, 10, 9, 1, -1, -9, -10, -11};
+
+}  // namespace
 
 uint64_t failHighCount = 0;
 uint64_t firstMoveFailHighCount = 0;

@@ -9,13 +9,21 @@
 PackedMove pvTable[kPvTableSize];
 int32_t pvRowIndex = -81;
 std::string pendingInfoLine;
-uint32_t statusTick = 0;
 uint32_t lastStatusSentTick = 0;
 uint32_t elapsedMs = 0;
 
 namespace {
 
 constexpr int32_t kRowLength = 81;
+
+uint32_t statusTick = 0;
+
+// " score mate N" / " score cp N" as the lines write it.
+std::string FormatScore(int16_t score) {
+    if (score > kMateBand) return " score mate " + IntToString((10000 - score) >> 1);
+    if (score < -kMateBand) return " score mate " + IntToString((-9999 - score) >> 1);
+    return " score cp " + IntToString(score);
+}
 
 // Row 0 as text, each move followed by a blank. A row never runs past its 81 entries, even when a
 // terminator is missing.
@@ -41,12 +49,6 @@ void UpdatePv() {
         pvTable[pvRowIndex + 1 + i] = move;
         if (move < 0) break;
     }
-}
-
-std::string FormatScore(int16_t score) {
-    if (score > kMateBand) return " score mate " + IntToString((10000 - score) >> 1);
-    if (score < -kMateBand) return " score mate " + IntToString((-9999 - score) >> 1);
-    return " score cp " + IntToString(score);
 }
 
 void SendSearchStatus(int32_t moveNumber) {

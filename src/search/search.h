@@ -177,7 +177,6 @@ inline bool MateDistanceCutoff(int16_t& alpha, int16_t& beta, int32_t ply, bool 
     return false;
 }
 extern std::string pendingInfoLine;
-extern uint32_t statusTick;
 extern uint32_t lastStatusSentTick;
 extern uint32_t elapsedMs;
 
@@ -185,8 +184,6 @@ void UpdatePv();
 void SendSearchStatus(int32_t moveNumber);
 void SendPv(int16_t score, bool lowerBound);
 std::string FormatPv();
-// " score mate N" / " score cp N" as the lines write it.
-std::string FormatScore(int16_t score);
 
 // ---- Time control ----
 // The millisecond clock of the search (GetTickCount32 by default); tests put their own here.
@@ -222,12 +219,8 @@ extern uint32_t searchStartTick;
 extern uint64_t nodeCount;  // root and main-search nodes
 extern int32_t selectiveDepth;
 extern int32_t iterationDepth;
-extern int16_t rootAlpha, rootBeta, rootScore;
-extern int32_t windowStep;
-extern const int16_t windowWidening[3];
-extern int16_t previousIterationScore;
-extern int16_t mateScoreDepth;
-extern PackedMove bestMove, ponderMove, previousBestMove;
+extern int16_t rootAlpha, rootBeta;
+extern PackedMove bestMove, ponderMove;
 extern PackedMove firstLegalRootMove;  // sent when a stop comes before any root move has a score
 extern int32_t bestMoveStableIterations;
 extern int32_t rootLegalMoveCount;
@@ -241,10 +234,6 @@ constexpr int32_t kRootMoveListSize = 1024;
 extern MoveListEntry rootMoveList[kRootMoveListSize];
 extern float rootMoveKeys[kRootMoveListSize];
 extern int32_t rootMoveCount;
-
-extern const uint8_t knightCornerId[100];
-extern const uint8_t cornerTrapId[100];
-extern const int32_t kingStepOffsets[8];
 
 void RunSearch();
 int16_t SearchRootSide1(int32_t depth);

@@ -7,13 +7,14 @@
 #include "search/search.h"
 #include "shell/shell.h"
 
+namespace {
+
+// Word i of the line being executed; "" beyond its last word.
 const std::string& CommandWord(int32_t index) {
     static const std::string kEmpty;
     if (index < 0 || index >= commandWordCount) return kEmpty;
     return commandWords[static_cast<size_t>(index)];
 }
-
-namespace {
 
 void SendIdentity() {
     SendLine("id name Vantorel 2008r");
@@ -109,6 +110,17 @@ void ParseGoWords() {
 
 namespace {
 
+// Releases the transposition tables, the pawn table and the tablebase cache ("QUIT").
+void ReleaseTables() {
+    ReleaseTranspositionTables();
+    ReleasePawnHash();
+    if (tbCacheSize != 0) {
+        delete[] tbCacheBuffer;
+        tbCacheBuffer = nullptr;
+        tbCacheSize = 0;
+    }
+}
+
 void HandleGo() {
     ParseGoWords();
     if (KingOfSideNotToMoveAttacked()) {
@@ -149,16 +161,6 @@ void HandleFileCommand() {
 }
 
 }  // namespace
-
-void ReleaseTables() {
-    ReleaseTranspositionTables();
-    ReleasePawnHash();
-    if (tbCacheSize != 0) {
-        delete[] tbCacheBuffer;
-        tbCacheBuffer = nullptr;
-        tbCacheSize = 0;
-    }
-}
 
 void ProcessCommand() {
     const int32_t read = queueReadIndex.load(std::memory_order_relaxed);

@@ -77,11 +77,12 @@ bool ReadFileLine(std::FILE* file, std::string& line) {
     return true;
 }
 
-}  // namespace
-
+// Value of `key` in `section` of the INI file `iniPath` ("" when missing).
 std::string GetIniString(const std::string& section, const std::string& key) {
     return ReadIniString(iniPath, section, key);
 }
+
+}  // namespace
 
 bool TryQueueLine(const std::string& line) {
     std::lock_guard<std::mutex> lock(producerMutex);

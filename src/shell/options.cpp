@@ -87,14 +87,14 @@ void SetNalimovPath(const std::string& value) {
     SendReply("info string Using " + IntToString(tbLargestClass) + "-piece endgame tablebases");
 }
 
+std::string FormatBool(bool flag) { return flag ? "true" : "false"; }
+
 void SetCheck(bool& flag, const std::string& value, const char* declaredName) {
     flag = value == "TRUE";
     SendReply(std::string("info string ") + declaredName + " set to " + FormatBool(flag));
 }
 
 }  // namespace
-
-std::string FormatBool(bool flag) { return flag ? "true" : "false"; }
 
 void SendOptionList() {
     SendLine("option name Hash type spin default 32 min 1 max 2048");

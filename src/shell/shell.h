@@ -33,8 +33,6 @@ inline bool CommandWaiting() {
     return queueReadIndex.load(std::memory_order_relaxed) != queueWriteIndex.load(std::memory_order_acquire);
 }
 
-// Value of `key` in `section` of the INI file `iniPath` ("" when missing).
-std::string GetIniString(const std::string& section, const std::string& key);
 // Body of the input thread: standard input into the queue until "quit" or the end of input.
 // It waits until OpenInputGate, which start-up calls once its own commands are queued.
 void ReadInputLoop();
@@ -60,9 +58,6 @@ extern int32_t commandWordCount;
 extern std::string commandName;
 extern bool debugMode;
 
-// Word i of the line being executed; "" beyond its last word.
-const std::string& CommandWord(int32_t index);
-
 void ProcessCommand();
 // Sets the search mode and limits from the words of a GO line (the search then runs on them).
 void ParseGoWords();
@@ -74,8 +69,6 @@ std::vector<std::string> SplitWords(const std::string& line);
 // Optional leading blanks, optional sign, decimal digits up to the first other character;
 // no digits give 0; beyond the 32-bit range the nearest 32-bit limit.
 int32_t ReadInteger(const std::string& text);
-// Releases the transposition tables, the pawn table and the tablebase cache ("QUIT").
-void ReleaseTables();
 
 // Go globals, written by the command processor and read by the go handler and time control.
 using SearchMode = int32_t;
@@ -123,7 +116,6 @@ extern bool useTranspositionTableInQuiescence;
 
 void SendOptionList();
 void SetOption(const std::string& name, const std::string& value);
-std::string FormatBool(bool flag);
 
 // ---- Position command, board text and perft driver ----
 extern std::string lastFenPlacement;
