@@ -217,8 +217,8 @@ int16_t Search(int16_t alpha, int16_t beta, int32_t depth, int32_t ply, int32_t 
     // 3. Mate-distance bounds.
     const int16_t alphaArgument = alpha;
     const int32_t checker = checkerBySearchPly[ply];
-    int16_t bound;
-    if (MateDistanceCutoff(alpha, beta, ply, checker != 0, bound)) return bound;
+    int16_t mateDistanceScore;
+    if (MateDistanceCutoff(alpha, beta, ply, checker != 0, mateDistanceScore)) return mateDistanceScore;
     // 4. Ply limit; the same for a move list or game history that could not take another node.
     if (ply >= 78 || moveListTop > kMoveListSize - kMoveListReserve || historyPly >= kGameHistorySize - 2) {
         pvTable[pvRowIndex + 81] = -1;

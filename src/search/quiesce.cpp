@@ -98,8 +98,8 @@ int16_t Quiesce(int16_t alpha, int16_t beta, int32_t ply) {
     const int32_t checker = checkerBySearchPly[ply];
 
     // 1-4: the early exits leave an empty row where this node's row would have been.
-    int16_t bound;
-    if (MateDistanceCutoff(alpha, beta, ply, checker != 0, bound)) return bound;
+    int16_t mateDistanceScore;
+    if (MateDistanceCutoff(alpha, beta, ply, checker != 0, mateDistanceScore)) return mateDistanceScore;
     if (DetectQueenMate<Us>()) {
         pvTable[pvRowIndex + 81] = -1;
         return static_cast<int16_t>(9999 - ply);

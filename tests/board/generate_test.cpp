@@ -286,7 +286,9 @@ std::string ToFen(int side) {
     if (side2QueenSideCastleCount == 0 && board[85] == -7 && board[81] == -5) rights += 'q';
     fen += rights.empty() ? "-" : rights;
     const int32_t ep = enPassantByPly[historyPly - 1];
-    fen += " " + (ep == 0 ? std::string("-") : squareName[ep]) + " 0 1";
+    fen += ' ';
+    fen += ep == 0 ? std::string("-") : squareName[ep];
+    fen += " 0 1";
     return fen;
 }
 

@@ -157,7 +157,9 @@ TEST(IniPipe, MissingOrIrregularCommandFileLeavesTheModeOff) {
     for (const std::string kind : kinds) {
         EngineFolder dir("nofile_" + kind, "");
         const std::string input = dir.Path("input.txt");
-        if (kind == "fifo") ASSERT_EQ(mkfifo(input.c_str(), 0600), 0);
+        if (kind == "fifo") {
+            ASSERT_EQ(mkfifo(input.c_str(), 0600), 0);
+        }
         if (kind == "device") fs::create_symlink("/dev/zero", input);
         if (kind == "folder") fs::create_directory(input);
         int code = -2;
