@@ -82,6 +82,10 @@ const WorkedPosition kWorked[] = {
     {"knnpk", 2, "Kh3 Nf3 Ng8 Pb7", "Ke8", "", 18156932},
 };
 
+void MapSquares(const uint32_t* from, uint32_t* to, int32_t symmetry) {
+    for (int32_t i = 0; i < 16; ++i) to[i] = Symmetric(symmetry, from[i]);
+}
+
 std::string Reversed(const std::string& men) {
     std::istringstream in(men);
     std::vector<std::string> words{std::istream_iterator<std::string>(in), {}};
@@ -98,24 +102,19 @@ TEST_F(IndexFunctions, WorkedPositionsInEverySlotOrderAndFrame) {
     for (const WorkedPosition& w : kWorked) {
         const IndexedTable& table = TableNamed(w.table);
         const bool pawns = std::string(w.table).find('p') != std::string::npos;
-        const int32_t ep = *w.ep ? static_cast<int32_t>(SquareNamed(w.ep)) : 127;
         for (int32_t order = 0; order < 2; ++order) {
-            uint32_t first[16], second[16];
-            FillMen(order ? Reversed(w.white) : w.white, first);
-            FillMen(order ? Reversed(w.black) : w.black, second);
+            const TextPosition p(order ? Reversed(w.white) : w.white, order ? Reversed(w.black) : w.black, w.ep);
             // With both kings on the a1-h8 diagonal a position and its mirror in it are two entries.
-            const uint32_t fold = pawnlessFoldMask[first[15]];
-            const bool bothOnDiagonal = !offDiagonal[first[15] ^ fold] && !offDiagonal[second[15] ^ fold];
+            const uint32_t fold = pawnlessFoldMask[p.first[15]];
+            const bool bothOnDiagonal = !offDiagonal[p.first[15] ^ fold] && !offDiagonal[p.second[15] ^ fold];
             const int32_t symmetries = pawns ? 4 : bothOnDiagonal ? 4 : 8;
             for (int32_t s = 0; s < symmetries; ++s) {
                 uint32_t f[16], g[16];
-                for (int32_t i = 0; i < 16; ++i) {
-                    f[i] = Symmetric(s, first[i]);
-                    g[i] = Symmetric(s, second[i]);
-                }
+                MapSquares(p.first, f, s);
+                MapSquares(p.second, g, s);
                 // Bit 1 mirrors the ranks: the first-named side is then black.
                 const int32_t invert = pawns ? (s >> 1) & 1 : s & 1;
-                const int32_t epArg = pawns ? (ep == 127 ? 127 : static_cast<int32_t>(Symmetric(s, ep))) : 9 * s;
+                const int32_t epArg = pawns ? (p.ep == 127 ? 127 : static_cast<int32_t>(Symmetric(s, p.ep))) : 9 * s;
                 EXPECT_EQ(table.side[w.sideToMove - 1](f, g, epArg, invert), w.index)
                     << w.table << " side " << w.sideToMove << " " << w.white << " / " << w.black << " ep "
                     << w.ep << " order " << order << " symmetry " << s;
@@ -188,11 +187,6 @@ TEST_F(IndexFunctions, ConstantTotalsEqualTheBuiltTables) {
             }
         }
     }
-}
-
-
-void MapSquares(const uint32_t* from, uint32_t* to, int32_t symmetry) {
-    for (int32_t i = 0; i < 16; ++i) to[i] = Symmetric(symmetry, from[i]);
 }
 
 // Random legal positions of every side of 3 to 6 men: the index is below the count, does not change under the
@@ -276,11 +270,8 @@ TEST_F(IndexFunctions, InputWithoutALegalPositionGetsNoIndex) {
         {"krk", 1, "Kd4 Rf8", "Kh8", "", 0, "beyond the file: the rook checks along the eighth rank"},
     };
     for (const Case& c : cases) {
-        uint32_t white[16], black[16];
-        FillMen(c.white, white);
-        FillMen(c.black, black);
-        const int32_t ep = *c.ep ? static_cast<int32_t>(SquareNamed(c.ep)) : 127;
-        EXPECT_EQ(TableNamed(c.table).side[c.sideToMove - 1](white, black, ep, c.invert), kNoTablebaseIndex)
+        EXPECT_EQ(TextPosition(c.white, c.black, c.ep).IndexBy(TableNamed(c.table).side[c.sideToMove - 1], c.invert),
+                  kNoTablebaseIndex)
             << c.table << ": " << c.why;
     }
 

@@ -52,6 +52,20 @@ inline void FillMen(const std::string& men, uint32_t* squares) {
     }
 }
 
+// A position written as text, in the arrays an index function reads: the men of the first- and
+// second-named sides as FillMen takes them, and the en-passant target ("" for none).
+struct TextPosition {
+    uint32_t first[16];
+    uint32_t second[16];
+    int32_t ep;
+    TextPosition(const std::string& firstMen, const std::string& secondMen, const std::string& epSquare = "")
+        : ep(epSquare.empty() ? 127 : static_cast<int32_t>(SquareNamed(epSquare))) {
+        FillMen(firstMen, first);
+        FillMen(secondMen, second);
+    }
+    uint64_t IndexBy(TablebaseIndexFunction index, int32_t invert = 0) const { return index(first, second, ep, invert); }
+};
+
 // The board's eight symmetries: bit 0 mirrors the files, bit 1 the ranks, bit 2 the a1-h8 diagonal.
 inline uint32_t Symmetric(int32_t which, uint32_t s) {
     uint32_t f = s & 7, r = s >> 3;

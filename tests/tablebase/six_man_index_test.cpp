@@ -74,11 +74,7 @@ const IndexCase kIndexCases[] = {
 
 TEST_F(SixManIndex, WorkedAndLargestIndexes) {
     for (const IndexCase& c : kIndexCases) {
-        uint32_t first[16], second[16];
-        FillMen(c.first, first);
-        FillMen(c.second, second);
-        const int32_t ep = c.ep[0] ? int32_t(SquareNamed(c.ep)) : 127;
-        EXPECT_EQ(SixManTable(c.table).side[c.side](first, second, ep, c.invert), c.index)
+        EXPECT_EQ(TextPosition(c.first, c.second, c.ep).IndexBy(SixManTable(c.table).side[c.side], c.invert), c.index)
             << c.table << " side " << c.side << " " << c.first << " / " << c.second;
     }
 }
@@ -250,13 +246,9 @@ TEST_F(SixManIndex, FreeDigitsInTheirFamilysOrder) {
         {"kqpkrp", 0, "Kb1 Qa2 Pe5", "Kg8 Rh3 Pd5", "Kb1 Qb2 Pe5", "d6", 57 * 14, "the restricted queen's digit"},
     };
     for (const Case& c : cases) {
-        uint32_t first[16], second[16], moved[16];
-        FillMen(c.first, first);
-        FillMen(c.second, second);
-        FillMen(c.movedFirst, moved);
-        const IndexedTable& t = SixManTable(c.table);
-        const int32_t ep = *c.ep ? static_cast<int32_t>(SquareNamed(c.ep)) : 127;
-        const uint64_t before = t.side[c.side](first, second, ep, 0), after = t.side[c.side](moved, second, ep, 0);
+        const TablebaseIndexFunction index = SixManTable(c.table).side[c.side];
+        const uint64_t before = TextPosition(c.first, c.second, c.ep).IndexBy(index),
+                       after = TextPosition(c.movedFirst, c.second, c.ep).IndexBy(index);
         ASSERT_NE(before, kNoTablebaseIndex) << c.table;
         ASSERT_NE(after, kNoTablebaseIndex) << c.table;
         EXPECT_EQ(static_cast<int64_t>(after - before), c.difference) << c.table << ": " << c.why;
@@ -295,11 +287,8 @@ TEST_F(SixManIndex, InputWithoutALegalPositionGetsNoIndex) {
         {"kbnpkq", 0, "Kd8 Bg8 Ng8 Ph7", "Kh8 Qa1", "", 0, "two men on one square"},
     };
     for (const Case& c : cases) {
-        uint32_t first[16], second[16];
-        FillMen(c.first, first);
-        FillMen(c.second, second);
-        const int32_t ep = *c.ep ? static_cast<int32_t>(SquareNamed(c.ep)) : 127;
-        EXPECT_EQ(SixManTable(c.table).side[c.side](first, second, ep, c.invert), kNoTablebaseIndex)
+        EXPECT_EQ(TextPosition(c.first, c.second, c.ep).IndexBy(SixManTable(c.table).side[c.side], c.invert),
+                  kNoTablebaseIndex)
             << c.table << ": " << c.why;
     }
 }

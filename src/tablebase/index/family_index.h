@@ -14,18 +14,22 @@ inline const uint32_t* SingleOffsets(bool pawns, uint32_t t) {
     return pawns ? singleOffsetsPawn[t] : singleOffsetsPawnless[t];
 }
 
-// Offset of the restricted men at the king pair plus their combination; the digits are those
-// of the men in descending type.
+// The restricted index: the offset array of the type combination at the king pair plus the
+// men's combination; the digits are those of the men in descending type.
 template <FamilyLayout L>
 [[gnu::always_inline]] inline uint64_t RestrictedIndex(uint32_t kingPair, const uint32_t* digit, const uint32_t* radix) {
     constexpr uint32_t n = L.restrictedCount;
     constexpr uint32_t t0 = L.restricted[0].type, t1 = L.restricted[n > 1 ? 1 : 0].type,
                        t2 = L.restricted[n > 2 ? 2 : 0].type;
     if constexpr (n == 0) {
+        // Nothing to restrict (a bare king to move against pieces only): the king pair itself
+        // takes the place of the restricted index.
         return kingPair;
     } else if constexpr (n == 1) {
+        // One man u: d(u).
         return uint64_t{SingleOffsets(L.pawns, t0)[kingPair]} + digit[0];
     } else if constexpr (n == 2) {
+        // Two men of one type: C(d(hi), 2) + d(lo); two different types: d(u) * n(v) + d(v).
         const uint32_t* offsets = L.pawns ? pairOffsetsPawn[t0][t1] : pairOffsetsPawnless[t0][t1];
         const uint64_t combination =
             t0 == t1 ? LikePairCode(digit[0], digit[1]) : uint64_t{digit[0]} * radix[1] + digit[1];
@@ -34,22 +38,25 @@ template <FamilyLayout L>
         const uint32_t* offsets = L.pawns ? tripleOffsetsPawn[t0][t1][t2] : tripleOffsetsPawnless[t0][t1][t2];
         uint64_t combination;
         if constexpr (t0 == t1 && t1 == t2) {
+            // Three men of one type.
             combination = LikeTripleCode(digit[0], digit[1], digit[2]);
         } else if constexpr (t0 == t1) {
+            // u, u, w.
             combination = LikePairCode(digit[0], digit[1]) * radix[2] + digit[2];
         } else if constexpr (t1 == t2) {
-            // The like pair is the major part here too.
+            // u, w, w: the like pair is the major part here too.
             combination = LikePairCode(digit[1], digit[2]) * radix[0] + digit[0];
         } else {
+            // Three different types.
             combination = (uint64_t{digit[0]} * radix[1] + digit[1]) * radix[2] + digit[2];
         }
         return offsets[kingPair] + combination;
     }
 }
 
-// Appends the free pieces' digits to index: singles are placed first (descending kind), then a
-// like group whose men are each compacted against the placed squares only; the digits go in
-// descending kind with the group in its kind's place.
+// Appends the free pieces' digits to index: the free single pieces are placed first (descending
+// kind), then a free like group whose men are each compacted against the placed squares only (not
+// against each other); the digits go in descending kind with the group in its kind's place.
 template <uint32_t N>
 [[gnu::always_inline]] inline uint64_t AppendFreePieces(uint64_t index, const ManRef (&pieces)[3], const uint32_t* square, PlacedSquares placed) {
     uint32_t digit[3] = {};
@@ -91,7 +98,8 @@ uint64_t FamilyIndex(const uint32_t* first, const uint32_t* second, int32_t epSq
     for (uint32_t i = 0; i < W; ++i) all |= ws[i] = read(L.freePawns[i]);
     if (all > 63) return kNoTablebaseIndex;
 
-    // Into the frame of the free men (the table frame for pawn tables).
+    // Into the frame of the free men: the table frame for pawn tables, the pawnless frame (for
+    // every man and both kings) otherwise.
     uint32_t frameMask = 0;
     const auto toFrame = [&](auto apply) {
         k1 = apply(k1);
@@ -101,10 +109,12 @@ uint64_t FamilyIndex(const uint32_t* first, const uint32_t* second, int32_t epSq
         for (uint32_t i = 0; i < W; ++i) ws[i] = apply(ws[i]);
     };
     if constexpr (L.pawns) {
+        // k1 onto files a-d, the ranks turned when the first-named side is black.
         frameMask = PawnTableMask(k1, invert);
         if (frameMask == kNoFrame) return kNoTablebaseIndex;
         toFrame([&](uint32_t s) { return s ^ frameMask; });
     } else {
+        // k1 into the triangle a1-d1-d4, and k2 on or below the diagonal when k1 stands on it.
         const PawnlessFrame frame = MakePawnlessFrame(k1, k2);
         toFrame([&](uint32_t s) { return frame.Apply(s); });
     }
@@ -124,6 +134,8 @@ uint64_t FamilyIndex(const uint32_t* first, const uint32_t* second, int32_t epSq
     bool bad = false;
     uint64_t index;
     if constexpr (L.enPassant) {
+        // The en-passant section (both sides have pawns): the ordinary total + prefix * 14 +
+        // capture code, every square and the king pair in the table frame, for either side to move.
         if (epSquare != kNoEnPassant) {
             if (static_cast<uint32_t>(epSquare) > 63) return kNoTablebaseIndex;
             const uint32_t ep = static_cast<uint32_t>(epSquare) ^ frameMask;
@@ -135,7 +147,8 @@ uint64_t FamilyIndex(const uint32_t* first, const uint32_t* second, int32_t epSq
                 return kNoTablebaseIndex;
             const int16_t pair = kingPairs[k1][k2];
             if (pair == kNoKingPair) return kNoTablebaseIndex;
-            // The capturing pawn is the lowest of the side to move's pawns that can take.
+            // The capturing pawn is the lowest of the side to move's pawns that can take (two pawns
+            // against a pawn); the capture code is file - 1 toward the a-file, file + 7 toward the h-file.
             uint32_t moverPawns[2] = {}, pawnCount = 0, piece = 0;
             for (uint32_t i = 0; i < R; ++i) {
                 if (L.restricted[i].kind == 1) moverPawns[pawnCount++] = rs[i];
@@ -152,6 +165,7 @@ uint64_t FamilyIndex(const uint32_t* first, const uint32_t* second, int32_t epSq
                     remaining = moverPawns[i];
                 }
             }
+            // The pawn that has just moved stands beside the capturer; neither of them gets a digit.
             uint32_t movedFound = 0;
             for (uint32_t i = 0; i < W; ++i) {
                 if (ws[i] == moved) ++movedFound;
@@ -159,16 +173,22 @@ uint64_t FamilyIndex(const uint32_t* first, const uint32_t* second, int32_t epSq
             }
             if (code == 14 || movedFound != 1) return kNoTablebaseIndex;
             uint64_t prefix = static_cast<uint32_t>(pair);
+            // A piece and a pawn against a pawn, first-named side to move: the piece alone is
+            // restricted, single offsets of its type at the table frame's king pair.
             if constexpr (S.moverPiece) {
                 const uint32_t d = RestrictedDigit(S.moverPieceType, k1, k2, piece, bad);
                 prefix = uint64_t{singleOffsetsPawn[S.moverPieceType][pair]} + d;
             }
             PlacedSquares placed;
             for (uint32_t s : {capturer, moved, ep, left}) placed.Add(s);
+            // Two pawns against a pawn: the other pawn is square - 8 less the capturer, the moved
+            // pawn, the en-passant square and the square the moved pawn left below it.
             if constexpr (S.remainingPawns == 1) {
                 bad |= remaining - 8 >= 48;
                 prefix = prefix * (48 - placed.count) + (remaining - 8 - placed.Below(remaining));
             }
+            // A piece and a pawn against a pawn, second-named side to move: the piece is compacted
+            // against those four squares and both kings.
             if constexpr (S.otherPieces == 1) {
                 placed.Add(k1);
                 placed.Add(k2);
@@ -179,7 +199,9 @@ uint64_t FamilyIndex(const uint32_t* first, const uint32_t* second, int32_t epSq
         }
     }
 
-    // The king pair and the restricted men, in the reversed frame where the layout says so.
+    // The king pair and the restricted men: in the reversed frame when the second-named side to
+    // move restricts a pawn, else in the frame of the free men. The restricted men are numbered
+    // against k2, n(t) and d(t, s) leaving out k1's own square.
     constexpr uint32_t flip = L.reversed ? 56 : 0;
     const uint32_t r1 = k1 ^ flip, r2 = k2 ^ flip;
     const int16_t pair = kingPairs[r1][r2];
@@ -191,7 +213,11 @@ uint64_t FamilyIndex(const uint32_t* first, const uint32_t* second, int32_t epSq
     }
     index = RestrictedIndex<L>(static_cast<uint32_t>(pair), digit, radix);
 
+    // Mixed radix: the restricted index is the most significant part, then the free pieces, then
+    // the free pawns, all free men in the table frame (or the pawnless frame).
     if constexpr (F > 0) {
+        // Free pieces count both kings, every restricted man, every pawn and the free pieces
+        // placed before them.
         PlacedSquares placed;
         placed.Add(k1);
         placed.Add(k2);
@@ -200,7 +226,8 @@ uint64_t FamilyIndex(const uint32_t* first, const uint32_t* second, int32_t epSq
         index = AppendFreePieces<F>(index, L.freePieces, fs, placed);
     }
     if constexpr (W > 0) {
-        // Free pawns count only the restricted pawns below them.
+        // Free pawns count only the restricted pawns below them (kings and pieces not); two or
+        // three combine like a like group.
         PlacedSquares pawns;
         for (uint32_t i = 0; i < R; ++i)
             if (L.restricted[i].kind == 1) pawns.Add(rs[i]);
@@ -214,5 +241,6 @@ uint64_t FamilyIndex(const uint32_t* first, const uint32_t* second, int32_t epSq
         else if constexpr (W == 2) index = index * Choose2(left) + LikePairCode(value[0], value[1]);
         else index = index * Choose3(left) + LikeTripleCode(value[0], value[1], value[2]);
     }
+    // Numbers at or above the position count belong to illegal positions only.
     return bad || index >= Count ? kNoTablebaseIndex : index;
 }
