@@ -138,3 +138,19 @@ std::vector<std::string> RunEngine(const std::string& input, int* exitCode, cons
     if (exitCode) *exitCode = code;
     return lines;
 }
+
+int64_t FastestBestmoveMs(UciDriver& engine, const std::string& position, const std::string& go, int64_t withinMs) {
+    int64_t fastest = 0;
+    for (int32_t attempt = 0; attempt < 3; ++attempt) {
+        engine.Send(position);
+        engine.Send("isready");
+        engine.ReadUntil("readyok");
+        const int64_t start = NowMs();
+        engine.Send(go);
+        engine.ReadUntil("bestmove", 5000);
+        const int64_t used = NowMs() - start;
+        if (attempt == 0 || used < fastest) fastest = used;
+        if (fastest <= withinMs) break;
+    }
+    return fastest;
+}

@@ -36,6 +36,11 @@ private:
     int exitCode_ = -2;
 };
 
+// Milliseconds from `go` to "bestmove" in `position`, the best of up to three tries (it stops at the
+// first within `withinMs`): a loaded machine only ever adds time, while an overrun of the engine's
+// own comes back every time.
+int64_t FastestBestmoveMs(UciDriver& engine, const std::string& position, const std::string& go, int64_t withinMs);
+
 // Runs the engine on the given input all at once (input then closed) and returns every output line.
 std::vector<std::string> RunEngine(const std::string& input, int* exitCode = nullptr,
                                    const std::string& workDir = "", int timeoutMs = 30000);

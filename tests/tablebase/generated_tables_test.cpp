@@ -3,7 +3,6 @@
 // a game played to mate with the tables in use.
 #include <gtest/gtest.h>
 
-#include <chrono>
 
 #include <filesystem>
 #include <random>
@@ -210,16 +209,10 @@ TEST_F(GeneratedTables, MoveTimeIsKeptOnceTheTablesSettleTheSearch) {
     UciDriver engine;
     UseTables(engine);
     for (const int64_t n : {1, 10, 100, 1000}) {
-        engine.Send("position fen 8/8/8/3k4/8/8/8/KQ2r3 w - - 0 1");
-        engine.Send("isready");
-        engine.ReadUntil("readyok");
-        const auto start = std::chrono::steady_clock::now();
-        engine.Send("go movetime " + std::to_string(n));
-        engine.ReadUntil("bestmove", 5000);
-        const int64_t used =
-            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+        const int64_t used = FastestBestmoveMs(engine, "position fen 8/8/8/3k4/8/8/8/KQ2r3 w - - 0 1",
+                                               "go movetime " + std::to_string(n), n + 25);
         EXPECT_GE(used, n) << n;
-        EXPECT_LE(used, n + 40) << n;
+        EXPECT_LE(used, n + 25) << n;
     }
 }
 
