@@ -26,7 +26,30 @@ namespace fs = std::filesystem;
 using tbtest::MakeFile;
 using tbtest::TablebaseState;
 
+constexpr int32_t kKpk = 1;
+constexpr int32_t kKqk = 5;
 constexpr int32_t kKqnkrr = 163;  // two bytes per entry
+
+std::vector<uint8_t> ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+uint32_t BigEndian32(const std::vector<uint8_t>& file, size_t at) {
+    return uint32_t(file[at]) << 24 | uint32_t(file[at + 1]) << 16 | uint32_t(file[at + 2]) << 8 | file[at + 3];
+}
+
+// The "***" line of a registration that ends the process, as a pattern; DIR stands for `dir`.
+std::string FatalLine(const std::string& text, const std::string& dir) {
+    std::string line = "^\\*\\*\\* " + text + "\n$";
+    if (const size_t at = line.find("DIR"); at != std::string::npos) line.replace(at, 3, dir);
+    return line;
+}
 
 class UntrustedFiles : public TablebaseState {
 protected:
@@ -143,6 +166,285 @@ TEST_F(UntrustedFiles, ASearchOverEntriesBeyondAnyMateIsTheSearchWithoutTables) 
     EXPECT_EQ(tbLargestClass, 6);
     EXPECT_EQ(damaged.find(" score mate "), std::string::npos) << damaged;
     EXPECT_EQ(damaged, search(empty));
+}
+
+// ---- A code without symbols ----
+
+// kqk.nbb written with a code of no symbols: its coded blocks take no bit and once decoded to
+// zeros, draws in place of the real values. A coded block under an empty code is broken now:
+// the part is given up, as for any block that does not decode. Stored blocks under an empty
+// code, and a code of one symbol (whose blocks also take no bits), still read.
+TEST_F(UntrustedFiles, ACodedBlockUnderAnEmptyCodeIsBroken) {
+    const std::vector<uint8_t> plain = ReadBytes(std::string(VANTOREL_TB_DIR) + "/kqk.nbb");
+    ASSERT_EQ(plain.size(), 28644u);
+    auto layout = [&](bool oneSymbol, const std::vector<bool>& stored) {
+        tbcompress::Layout l;
+        for (uint32_t k = 0; k < 24; ++k) l.distances[k] = k + 1;
+        if (oneSymbol) l.lengths[0] = 1;
+        for (size_t at = 0, b = 0; at < plain.size(); at += 8192, ++b) {
+            tbcompress::Block block;
+            block.plain.assign(plain.begin() + long(at), plain.begin() + long(std::min(plain.size(), at + 8192)));
+            block.stored = stored[b];
+            if (!block.stored) {
+                // What the code gives: zeros, with one token of symbol 0 under the one-symbol code.
+                std::fill(block.plain.begin(), block.plain.end(), 0);
+                if (oneSymbol) block.tokens.assign(block.plain.size(), tbcompress::Token{0, 0, 0});
+            }
+            l.blocks.push_back(block);
+        }
+        return l;
+    };
+    struct Case {
+        const char* name;
+        tbcompress::Layout layout;
+        bool broken;
+    };
+    const Case cases[] = {
+        {"empty code, blocks 0 to 2 coded", layout(false, {false, false, false, true}), true},
+        {"empty code, every block stored", layout(false, {true, true, true, true}), false},
+        {"one symbol, blocks 0 to 2 coded", layout(true, {false, false, false, true}), false},
+    };
+    const std::string dir = tbtest::FreshDir("empty_code");
+    for (const Case& c : cases) {
+        std::vector<uint8_t> expected;
+        for (const tbcompress::Block& b : c.layout.blocks) expected.insert(expected.end(), b.plain.begin(), b.plain.end());
+        WriteBytes(dir + "/kqk.nbb.emd", tbcompress::WriteCompressedFile(c.layout));
+        ASSERT_EQ(Register(dir), 3) << c.name;
+        // The stored last block first: it reads before any coded block is met.
+        for (uint64_t index = 3 * 8192; index < plain.size(); index += 7)
+            ASSERT_EQ(ReadTablebaseValue(kKqk, 1, index), ConvertTableByte(int8_t(plain[index]))) << c.name;
+        // Once block 0 fails, the coded blocks read as unavailable; the cached last block still reads.
+        uint32_t wrong = 0;
+        for (uint64_t index = 0; index < plain.size(); ++index) {
+            const bool givenUp = c.broken && index < 3 * 8192;
+            const int32_t expectedValue = givenUp ? kTablebaseUnavailable : ConvertTableByte(int8_t(expected[index]));
+            wrong += ReadTablebaseValue(kKqk, 1, index) != expectedValue;
+        }
+        EXPECT_EQ(wrong, 0u) << c.name;
+        EXPECT_EQ(tbRecords[kKqk].fileName[1][0].empty(), c.broken) << c.name;
+    }
+}
+
+// The same file in play: Black to move in a KQK position lost in 10 moves, the white side read
+// from its plain file. The drawn zeros made it "score cp -1"; now the black side answers no
+// result and the search finds the mate through White's file.
+TEST_F(UntrustedFiles, AnEmptyCodeNoLongerTurnsALossIntoADraw) {
+    const std::string tables = VANTOREL_TB_DIR;
+    const std::vector<uint8_t> plain = ReadBytes(tables + "/kqk.nbb");
+    const char* fen = "8/8/8/8/6k1/8/1Q6/K7 b - - 0 1";
+    uint32_t white[16], black[16];
+    FillMen("Ka1 Qb2", white);
+    FillMen("Kg4", black);
+    const uint64_t index = IndexKqkSide2(white, black, 127, 0);
+    ASSERT_EQ(int8_t(plain[index]), -116) << "lost in 10 moves";
+    ASSERT_LT(index, 3 * 8192u) << "in a coded block";
+
+    tbcompress::Layout l;
+    for (uint32_t k = 0; k < 24; ++k) l.distances[k] = k + 1;
+    for (size_t at = 0; at < plain.size(); at += 8192) {
+        tbcompress::Block block;
+        block.plain.assign(plain.begin() + long(at), plain.begin() + long(std::min(plain.size(), at + 8192)));
+        block.stored = at + 8192 >= plain.size();  // the last block holds the real bytes
+        l.blocks.push_back(block);
+    }
+    const std::string dir = tbtest::FreshDir("empty_code_search");
+    fs::copy_file(tables + "/kqk.nbw", dir + "/kqk.nbw");
+    WriteBytes(dir + "/kqk.nbb.emd", tbcompress::WriteCompressedFile(l));
+
+    int16_t score = 77;
+    ASSERT_EQ(Register(dir), 3);
+    EXPECT_EQ(Probe(fen, 3, &score), 0);
+
+    UciDriver engine;
+    engine.Send("setoption name NalimovPath value " + dir);
+    engine.Send("position fen " + std::string(fen));
+    engine.Send("go depth 8");
+    const std::vector<std::string> lines = engine.ReadUntil("bestmove", 60000);
+    engine.Send("quit");
+    EXPECT_EQ(engine.Wait(), 0);
+    std::string last;
+    for (const std::string& line : lines)
+        if (line.find(" score ") != std::string::npos) last = line;
+    EXPECT_NE(last.find(" score mate -10 "), std::string::npos) << last;
+}
+
+// ---- A block index that runs past the file ----
+
+// kpk.nbw compressed by the engine's own compressor, then damaged in ways its header checksum
+// no longer shows: the block index must end exactly where the file does.
+TEST_F(UntrustedFiles, TheBlockIndexMustEndAtTheEndOfTheFile) {
+    const std::vector<uint8_t> plain = ReadBytes(std::string(VANTOREL_TB_DIR) + "/kpk.nbw");
+    ASSERT_EQ(plain.size(), tbRecords[kKpk].positionCount[0]);
+    const std::vector<uint8_t> good = tbcompress::CompressTable(plain, {});
+    const uint32_t n = BigEndian32(good, 72);
+    const size_t fieldsAt = 80 + 8 * size_t(n);
+    ASSERT_NE(good[fieldsAt] | (good[fieldsAt + 1] & 0xF8), 0) << "block 0 is coded";
+
+    // Block 0's length field set to 0 (a full block: read as 8,192 stored bytes).
+    std::vector<uint8_t> lengthZero = good;
+    lengthZero[fieldsAt] = 0;
+    lengthZero[fieldsAt + 1] &= 0x07;
+    tbcompress::RewriteHeaderChecksum(lengthZero);
+    std::vector<uint8_t> appended = good;
+    appended.push_back(0);
+    const std::vector<uint8_t> cut(good.begin(), good.end() - 1);
+
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> file;
+        DecodeResult open;
+    };
+    const Case cases[] = {
+        {"the compressor's own file", good, 0},
+        {"block 0's length field 0, checksum repaired", lengthZero, 211462},
+        {"one byte appended", appended, 211462},
+        {"the last byte cut", cut, 211462},
+    };
+    const std::string dir = tbtest::FreshDir("index_end");
+    for (const Case& c : cases) {
+        OpenedTable table;
+        OpenFromBytes(c.file, table);
+        EXPECT_EQ(table.result, c.open) << c.name;
+        WriteBytes(dir + "/kpk.nbw.emd", c.file);
+        if (c.open == 0) {
+            ASSERT_EQ(Register(dir), 3) << c.name;
+            for (uint64_t index = 0; index < plain.size(); ++index)
+                ASSERT_EQ(ReadTablebaseValue(kKpk, 0, index), ConvertTableByte(int8_t(plain[index]))) << index;
+            continue;
+        }
+        EXPECT_EXIT(
+            {
+                dup2(2, 1);
+                Register(dir);
+            },
+            testing::ExitedWithCode(1), FatalLine("Unable to read DIR/kpk.nbw.emd - file broken", dir))
+            << c.name;
+    }
+}
+
+// ---- A huge header allocated before it is checked ----
+
+// The shape registration checks against the catalogue: what the open would find, read without
+// an allocation, the stream left at the start; a start the open refuses gives the open's code.
+TEST(CompressedTableShape, WhatTheOpenFindsFromTheFirstBytes) {
+    const std::vector<uint8_t> table = TableLikeBytes(5 * 8192, 31);
+    struct Case {
+        const char* name;
+        size_t size;
+        uint32_t blockBits;
+    };
+    const Case shapes[] = {
+        {"one short block", 700, 13},   {"a last block of 8192 bytes", 5 * 8192, 13},
+        {"an odd last block", 3 * 8192 + 1, 13}, {"4096-byte blocks", 4 * 4096 + 99, 12},
+    };
+    for (const Case& c : shapes) {
+        tbcompress::Options options;
+        options.blockBits = c.blockBits;
+        const std::vector<uint8_t> file =
+            tbcompress::CompressTable(std::vector<uint8_t>(table.begin(), table.begin() + long(c.size)), options);
+        OpenedTable opened;
+        OpenFromBytes(file, opened);
+        ASSERT_EQ(opened.result, 0u) << c.name;
+        MemoryStream stream(file);
+        CompressedTableShape shape{};
+        {
+            FailingAllocation failing(1);
+            ASSERT_EQ(ReadCompressedTableShape(stream.get(), &shape), 0u) << c.name;
+        }
+        EXPECT_EQ(std::ftell(stream.get()), 0) << c.name;
+        EXPECT_EQ(shape.blockBits, opened.state->blockBits) << c.name;
+        EXPECT_EQ(shape.blockCount, opened.state->blockCount) << c.name;
+        EXPECT_EQ(shape.lastBlockSize, opened.state->lastBlockSize) << c.name;
+    }
+
+    const std::vector<uint8_t> good = tbcompress::CompressTable(table, {});
+    // A header within the file that runs 16,385 bytes past its fields: refused unallocated.
+    std::vector<uint8_t> longHeader(good.begin(), good.begin() + 80);
+    const uint32_t n = BigEndian32(good, 72);
+    const uint32_t headerSize = uint32_t(80 + 8 * n + ((n + 25) * 13 + 7) / 8 + 16384 + 5);
+    for (int k = 0; k < 4; ++k) longHeader[64 + k] = uint8_t(headerSize >> (24 - 8 * k));
+    longHeader.resize(headerSize + 10, 0);
+    auto cut = [&](size_t size) { return std::vector<uint8_t>(good.begin(), good.begin() + long(size)); };
+    struct Refused {
+        const char* name;
+        std::vector<uint8_t> file;
+        DecodeResult code;
+    };
+    const Refused refused[] = {
+        {"79 bytes", cut(79), 181250},
+        {"banner", tbcompress::CompressTable(table, {.fault = tbcompress::Fault::banner}), 182274},
+        {"no blocks", tbcompress::CompressTable(table, {.fault = tbcompress::Fault::noBlocks}), 186886},
+        {"fields past the header", tbcompress::CompressTable(table, {.fault = tbcompress::Fault::fieldsPastHeader}),
+         187142},
+        {"header past the file", cut(200), 188674},
+        {"header past its longest code lengths", longHeader, 187654},
+    };
+    for (const Refused& c : refused) {
+        FailingAllocation failing(1);
+        MemoryStream stream(c.file);
+        CompressedTableShape shape{};
+        EXPECT_EQ(ReadCompressedTableShape(stream.get(), &shape), c.code) << c.name;
+        OpenedTable opened;
+        OpenFromBytes(c.file, opened);
+        EXPECT_EQ(opened.result, c.code) << c.name;
+    }
+}
+
+// Registration under an allocator that ends the process on any request above 64 MB.
+void RegisterAllocatingLittle(const std::string& dir) {
+    dup2(2, 1);
+    tbDecodeAllocate = [](size_t size) -> void* {
+        if (size > (size_t{64} << 20)) {
+            std::fprintf(stderr, "allocation of %zu bytes\n", size);
+            _exit(3);
+        }
+        return std::malloc(size);
+    };
+    nalimovPath = dir;
+    InitTablebases();
+}
+
+// A sparse kqk.nbw.emd of 1.9 GB (a few KB on disk) whose header claims 200,000,000 blocks: its
+// block count and decoded size are compared with the catalogue's before its header is read, so
+// the corrupted line comes at once and without a large allocation. A header that claims the
+// right blocks but runs on for gigabytes past its code lengths is refused as broken, unread.
+TEST_F(UntrustedFiles, AHugeHeaderIsRefusedBeforeItIsAllocated) {
+    auto header = [](uint32_t headerSize, uint32_t blocks, uint32_t lastBlock) {
+        std::vector<std::pair<uint64_t, uint8_t>> bytes;
+        for (uint64_t i = 0; i < 64; ++i) bytes.push_back({i, compressedFileBanner[i]});
+        auto put32 = [&](uint64_t at, uint32_t v) {
+            for (uint64_t k = 0; k < 4; ++k) bytes.push_back({at + k, uint8_t(v >> (24 - 8 * k))});
+        };
+        put32(64, headerSize);
+        bytes.push_back({70, 13});
+        bytes.push_back({71, 24});
+        put32(72, blocks);
+        put32(76, kCompressedFormatMark);
+        // The last block's size field, 13 bits at bit 13 n of the fields.
+        const uint64_t bit = 13 * uint64_t(blocks);
+        const uint64_t at = 80 + 8 * uint64_t(blocks) + bit / 8;
+        const uint32_t field = (lastBlock & 8191) << (32 - 13 - bit % 8);
+        put32(at, field);
+        bytes.push_back({80 + 8 * uint64_t(blocks) + ((uint64_t(blocks) + 25) * 13 + 7) / 8, 0x80});
+        return bytes;
+    };
+    struct Case {
+        const char* name;
+        uint32_t headerSize, blocks, lastBlock;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"200,000,000 blocks", 1925000126, 200000000, 0, "DIR/kqk.nbw.emd corrupted 25629 25629 1638400000000"},
+        {"four blocks, 1.9 GB of header", 1925000126, 4, 25629 - 3 * 8192,
+         "Unable to read DIR/kqk.nbw.emd - file broken"},
+    };
+    for (const Case& c : cases) {
+        const std::string dir = tbtest::FreshDir("huge_header");
+        MakeFile(dir + "/kqk.nbw.emd", uint64_t(c.headerSize) + 100, header(c.headerSize, c.blocks, c.lastBlock));
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EXIT(RegisterAllocatingLittle(dir), testing::ExitedWithCode(1), FatalLine(c.line, dir)) << c.name;
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2)) << c.name;
+    }
 }
 
 }  // namespace
