@@ -60,7 +60,8 @@ bool RegisterCompressedPart(std::string& name, int32_t id, int32_t side, int32_t
     DecodeResult r = ReadCompressedTableShape(file.get(), &shape);
     if (r == 0) {
         const uint32_t blockSize = uint32_t(1) << shape.blockBits;
-        if (blockSize != kTablebaseBlockBytes) TablebaseFatal("*** " + name + ": Unsupported block size " + std::to_string(blockSize));
+        if (blockSize != kTablebaseBlockBytes)
+            TablebaseFatal("*** " + name + ": Unsupported block size " + std::to_string(blockSize));
         const uint64_t full = uint64_t(shape.blockCount) - 1;
         const uint64_t positions = (tbRecords[id].flags & flagTwoByteEntries) != 0
                                        ? full * (kTablebaseBlockBytes / 2) + shape.lastBlockSize / 2
@@ -95,7 +96,8 @@ int32_t LoadCompressedBlock(CompressedTableState* state, std::FILE* stream, uint
     const uint32_t size = tbDecodeBlock->expectedSize;
     // An empty code decodes a coded block to zeros without taking a bit: such a block is broken,
     // though a file of stored blocks may carry that code.
-    if (state->codeSymbols == 0 && tbDecodeBlock->compressedLength != size) return int32_t(decode_code::loadEmptyCode);
+    if (state->codeSymbols == 0 && tbDecodeBlock->compressedLength != size)
+        return int32_t(decode_code::loadEmptyCode);
     if (DecodeResult r = DecodeLoadedBlock(tbDecodeBlock, state, size)) return int32_t(r);
     *validBytes = size;
     return 0;

@@ -124,8 +124,9 @@ int32_t ProbeTablebase(int32_t side, int16_t* score, int32_t ply, int32_t epMail
     const int32_t t = ReadTablebaseValue(id, tableSide, index);
     if (t == kTablebaseUnavailable) return 0;
     // A win in n moves mates at ply + 2n - 1, a loss in m moves at ply + 2m. A two-byte entry
-    // can hold any distance: one whose mate falls before this ply, or too late for a mate score,
-    // is damaged (no real table comes near) and would pass for a mate once its score wrapped.
+    // can hold any distance: one whose mate falls before this ply, or so late that its score is
+    // no mate score, is no result. Far off, its 16-bit score wrapped into a false mate; the few
+    // real six-man mates longer than some 160 to 200 moves go the same way.
     int16_t s = 0;
     if (t != 0) {
         const int32_t matePly = t > 0 ? ply + 2 * (32767 - t) - 1 : ply + 2 * (t + 32766);

@@ -207,7 +207,8 @@ TEST_F(UntrustedFiles, ACodedBlockUnderAnEmptyCodeIsBroken) {
     const std::string dir = tbtest::FreshDir("empty_code");
     for (const Case& c : cases) {
         std::vector<uint8_t> expected;
-        for (const tbcompress::Block& b : c.layout.blocks) expected.insert(expected.end(), b.plain.begin(), b.plain.end());
+        for (const tbcompress::Block& b : c.layout.blocks)
+            expected.insert(expected.end(), b.plain.begin(), b.plain.end());
         WriteBytes(dir + "/kqk.nbb.emd", tbcompress::WriteCompressedFile(c.layout));
         ASSERT_EQ(Register(dir), 3) << c.name;
         // The stored last block first: it reads before any coded block is met.

@@ -54,12 +54,15 @@ int32_t RecordNamed(const char* name) {
 }
 
 bool TwoByte(const TablebaseRecord& record) { return (record.flags & flagTwoByteEntries) != 0; }
-uint64_t PositionsPerPart(const TablebaseRecord& record) { return TwoByte(record) ? uint64_t{1} << 30 : uint64_t{1} << 31; }
+uint64_t PositionsPerPart(const TablebaseRecord& record) {
+    return TwoByte(record) ? uint64_t{1} << 30 : uint64_t{1} << 31;
+}
 
 std::string Folder(size_t slot) { return root + "/" + std::to_string(slot); }
 
 std::string PartName(const Slot& slot, int32_t part) {
-    return std::string(slot.table) + "." + char(part < 10 ? '0' + part : 'a' + part - 10) + (slot.side == 0 ? ".nbw" : ".nbb");
+    const char letter = char(part < 10 ? '0' + part : 'a' + part - 10);
+    return std::string(slot.table) + "." + letter + (slot.side == 0 ? ".nbw" : ".nbb");
 }
 
 void WriteFile(const std::string& path, const uint8_t* data, size_t size) {

@@ -30,7 +30,8 @@ Bytes ReadFile(const std::string& path) {
 
 // A seed: the slot's byte, then the file.
 template <size_t N>
-void WriteSeed(const std::string& dir, const Slot (&slots)[N], size_t slot, const std::string& what, const Bytes& file) {
+void WriteSeed(const std::string& dir, const Slot (&slots)[N], size_t slot, const std::string& what,
+               const Bytes& file) {
     Bytes seed(1, uint8_t(slot));
     seed.insert(seed.end(), file.begin(), file.end());
     std::ofstream out(dir + "/" + slots[slot].fileName + "-" + what, std::ios::binary);
@@ -45,13 +46,17 @@ size_t SlotOf(const Slot (&slots)[N], const char* fileName) {
     throw std::logic_error(std::string("no side ") + fileName);
 }
 
-uint32_t GetBigEndian32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
+uint32_t GetBigEndian32(const uint8_t* p) {
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+}
 
 void PutBigEndian32(uint8_t* p, uint32_t v) {
     for (int k = 0; k < 4; ++k) p[k] = uint8_t(v >> (24 - 8 * k));
 }
 
-Bytes Compress(const Bytes& plain, tbcompress::Options options = {}) { return tbcompress::CompressTable(plain, options); }
+Bytes Compress(const Bytes& plain, tbcompress::Options options = {}) {
+    return tbcompress::CompressTable(plain, options);
+}
 
 // Two-byte entries of every kind: draws, mates near and far, the mate scores' edges (a mate at
 // ply 399 from a probe at ply 4 and one at ply 400 from ply 3), unavailable, and the distances

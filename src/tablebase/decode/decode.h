@@ -28,10 +28,10 @@ inline constexpr DecodeResult openFormatMark = DecodeFailure(729, decodeCorrupt)
 inline constexpr DecodeResult openNoBlocks = DecodeFailure(730, decodeCorrupt);
 // The block lengths and distances do not end before the header's checksum.
 inline constexpr DecodeResult openFieldsPastHeader = DecodeFailure(731, decodeCorrupt);
+inline constexpr DecodeResult openNoHeaderMemory = DecodeFailure(732, decodeNoMemory);
 // The header runs on past the longest code-length stream that could follow its fields: checked
 // before its buffer is allocated.
 inline constexpr DecodeResult openHeaderTooLong = DecodeFailure(733, decodeCorrupt);
-inline constexpr DecodeResult openNoHeaderMemory = DecodeFailure(732, decodeNoMemory);
 // Also given, before anything is allocated, when the header is longer than the file.
 inline constexpr DecodeResult openHeaderShortRead = DecodeFailure(737, decodeReadError);
 inline constexpr DecodeResult openHeaderChecksum = DecodeFailure(743, decodeCorrupt);

@@ -293,7 +293,8 @@ DecodeResult OpenCompressedTable(CompressedTableState** out, std::FILE* stream) 
     if (h.lengthsAt * 8 + BitsTaken(reader, lengthStream) > h.checksumAt * 8) return fail(openCodeLengthsPastHeader);
     if (BuildHuffmanDecodeTable(state->decodeTable, lengths, kBlockSymbolCount, kBlockFirstBits) != 0)
         return fail(openHuffmanCode);
-    state->codeSymbols = uint32_t(std::count_if(lengths, lengths + kBlockSymbolCount, [](uint8_t l) { return l != 0; }));
+    state->codeSymbols =
+        uint32_t(std::count_if(lengths, lengths + kBlockSymbolCount, [](uint8_t l) { return l != 0; }));
 
     state->lastBlockSize = sizes[blockCount];
     sizes[blockCount] = 0;
