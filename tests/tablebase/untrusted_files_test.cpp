@@ -132,7 +132,7 @@ TEST_F(UntrustedFiles, ASearchOverEntriesBeyondAnyMateIsTheSearchWithoutTables) 
     const std::string empty = tbtest::FreshDir("beyond_mate_none");
 
     InitEngine();
-    if (side1TranspositionTable == nullptr) AllocateTranspositionTables(1 << 16);
+    UseCache(1 << 20);  // engine start-up sets the cache size to 0
     auto search = [](const std::string& path) {
         SetOption("NALIMOVPATH", path);
         ForceClearTranspositionTables();
