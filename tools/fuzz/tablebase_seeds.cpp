@@ -99,19 +99,25 @@ void CompressedSeeds(const std::string& tables, const std::string& out) {
     }
     WriteSeed(out, slots, kqk, "block-bits-12", Compress(kqkPlain, {.blockBits = 12}));
 
-    // A code without symbols over coded blocks, which it decoded to zeros without a bit.
+    // A code without symbols over coded blocks, which it decoded to zeros without a bit, and a
+    // code of one symbol, whose blocks take no bit either; the last block stored.
     const size_t kqkBlack = SlotOf(slots, "kqk_nbb.emd");
     const Bytes kqkBlackPlain = ReadFile(tables + "/kqk.nbb");
-    tbcompress::Layout empty;
-    for (uint32_t k = 0; k < 24; ++k) empty.distances[k] = k + 1;
-    for (size_t at = 0; at < kqkBlackPlain.size(); at += 8192) {
-        tbcompress::Block block;
-        block.plain.assign(kqkBlackPlain.begin() + long(at),
-                           kqkBlackPlain.begin() + long(std::min(kqkBlackPlain.size(), at + 8192)));
-        block.stored = at + 8192 >= kqkBlackPlain.size();
-        empty.blocks.push_back(block);
+    for (const bool oneSymbol : {false, true}) {
+        tbcompress::Layout layout;
+        for (uint32_t k = 0; k < 24; ++k) layout.distances[k] = k + 1;
+        layout.lengths[0] = oneSymbol ? 1 : 0;
+        for (size_t at = 0; at < kqkBlackPlain.size(); at += 8192) {
+            tbcompress::Block block;
+            block.plain.assign(kqkBlackPlain.begin() + long(at),
+                               kqkBlackPlain.begin() + long(std::min(kqkBlackPlain.size(), at + 8192)));
+            block.stored = at + 8192 >= kqkBlackPlain.size();
+            if (oneSymbol && !block.stored) block.tokens.assign(block.plain.size(), tbcompress::Token{0, 0, 0});
+            layout.blocks.push_back(block);
+        }
+        const char* what = oneSymbol ? "one-symbol" : "empty-code";
+        WriteSeed(out, slots, kqkBlack, what, tbcompress::WriteCompressedFile(layout));
     }
-    WriteSeed(out, slots, kqkBlack, "empty-code", tbcompress::WriteCompressedFile(empty));
 
     // Block 0's length field 0 (a stored full block), the header checksum repaired: the index
     // runs past the file.
