@@ -10,7 +10,7 @@ movetime=${2:-3000}
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" -j8 --target vantorel vantorel_core vantorel_tbgen >/dev/null
 "$build/tools/tbgen/vantorel_tbgen" --if-stale "$build/tb" kqkr kbnk krkp kpkp 2>/dev/null
-g++ -std=c++20 -O3 -ffp-contract=off -fno-fast-math -Isrc bench/tb_cache_bench.cpp "$build/libvantorel_core.a" \
+g++ -std=c++20 -O3 -ffp-contract=off -fno-fast-math -fno-pie -no-pie -Isrc bench/tb_cache_bench.cpp "$build/libvantorel_core.a" \
     -lpthread -o "$build/tb_cache_bench"
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT

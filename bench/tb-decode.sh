@@ -11,6 +11,6 @@ rounds=${2:-5}
 build=${3:-build-bench}
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" -j8 --target vantorel_core vantorel_tbcompress >/dev/null
-g++ -std=c++20 -O3 -ffp-contract=off -fno-fast-math -Isrc -Itests -Itools bench/tb_decode_bench.cpp \
+g++ -std=c++20 -O3 -ffp-contract=off -fno-fast-math -fno-pie -no-pie -Isrc -Itests -Itools bench/tb_decode_bench.cpp \
     "$build/tools/tbcompress/libvantorel_tbcompress.a" "$build/libvantorel_core.a" -lpthread -o "$build/tb_decode_bench"
 "$build/tb_decode_bench" "$tables" "$rounds"

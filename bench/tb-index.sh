@@ -10,6 +10,6 @@ rounds=${1:-500}
 build=${2:-build-bench}
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" -j8 --target vantorel_core >/dev/null
-g++ -std=c++20 -O3 -ffp-contract=off -fno-fast-math -Isrc -Itests bench/tb_index_bench.cpp \
+g++ -std=c++20 -O3 -ffp-contract=off -fno-fast-math -fno-pie -no-pie -Isrc -Itests bench/tb_index_bench.cpp \
     "$build/libvantorel_core.a" -lpthread -o "$build/tb_index_bench"
 "$build/tb_index_bench" "$rounds"

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 // INI value of `key` in `section` of the file at `path`. Section and key names match without
@@ -41,6 +42,11 @@ extern DriveState (*queryDriveState)(int32_t drive);
 // file does, and without waiting: opening a FIFO would wait for a writer, reading a device may
 // never end. errno tells why an open failed (EMFILE, ENFILE when too many files are open).
 std::FILE* OpenRegularFileForReading(const std::string& path);
+// Closes its file when it goes out of scope, also when an exception passes.
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using UniqueFile = std::unique_ptr<std::FILE, FileCloser>;
 // 64-bit seek from the start and size by seeking to the end; false on failure.
 bool SeekFile64(std::FILE* file, uint64_t offset);
 bool FileSize64(std::FILE* file, uint64_t* size);

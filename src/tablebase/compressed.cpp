@@ -51,26 +51,28 @@ const char* ReadFailureText(DecodeResult r, char* buffer, size_t size) {
 
 bool RegisterCompressedPart(std::string& name, int32_t id, int32_t side, int32_t /*part*/,
                             CompressedTableState** state) {
-    std::FILE* file = OpenCompressedName(name, id);
+    const UniqueFile file(OpenCompressedName(name, id));
     if (file == nullptr) return false;
     ++tbCompressedOpened;
-    const DecodeResult r = OpenCompressedTable(state, file);
+    // The block size and the decoded size are checked from the first bytes, before the header is
+    // read: a header that claims gigabytes of blocks costs nothing before it is refused.
+    CompressedTableShape shape{};
+    DecodeResult r = ReadCompressedTableShape(file.get(), &shape);
+    if (r == 0) {
+        const uint32_t blockSize = uint32_t(1) << shape.blockBits;
+        if (blockSize != kTablebaseBlockBytes)
+            TablebaseFatal("*** " + name + ": Unsupported block size " + std::to_string(blockSize));
+        const uint64_t full = uint64_t(shape.blockCount) - 1;
+        const uint64_t positions = (tbRecords[id].flags & flagTwoByteEntries) != 0
+                                       ? full * (kTablebaseBlockBytes / 2) + shape.lastBlockSize / 2
+                                       : full * kTablebaseBlockBytes + shape.lastBlockSize;
+        VerifyTablebaseFileSize(id, side, positions, name);
+        r = OpenCompressedTable(state, file.get());
+    }
     if (r != 0) {
-        std::fclose(file);
         char text[32];
         TablebaseFatal("*** Unable to read " + name + " - " + ReadFailureText(r, text, sizeof text));
     }
-    const CompressedTableState* table = *state;
-    if (table->blockSize != kTablebaseBlockBytes) {
-        std::fclose(file);
-        TablebaseFatal("*** " + name + ": Unsupported block size " + std::to_string(table->blockSize));
-    }
-    const uint64_t full = uint64_t(table->blockCount) - 1;
-    const uint64_t positions = (tbRecords[id].flags & flagTwoByteEntries) != 0
-                                   ? full * (kTablebaseBlockBytes / 2) + table->lastBlockSize / 2
-                                   : full * kTablebaseBlockBytes + table->lastBlockSize;
-    std::fclose(file);
-    VerifyTablebaseFileSize(id, side, positions, name);
     return true;
 }
 
@@ -92,6 +94,10 @@ int32_t LoadCompressedBlock(CompressedTableState* state, std::FILE* stream, uint
     if (DecodeResult r = ResetBlockDecoder(tbDecodeBlock, data)) return int32_t(r);
     if (DecodeResult r = ReadCompressedBlock(tbDecodeBlock, state, stream, partBlock)) return int32_t(r);
     const uint32_t size = tbDecodeBlock->expectedSize;
+    // An empty code decodes a coded block to zeros without taking a bit: such a block is broken,
+    // though a file of stored blocks may carry that code.
+    if (state->codeSymbols == 0 && tbDecodeBlock->compressedLength != size)
+        return int32_t(decode_code::loadEmptyCode);
     if (DecodeResult r = DecodeLoadedBlock(tbDecodeBlock, state, size)) return int32_t(r);
     *validBytes = size;
     return 0;

@@ -22,6 +22,10 @@ constexpr std::array<uint8_t, 100> kMailboxToSquare64 = MailboxToSquare64();
 
 constexpr int32_t kMaxMenOfAKind = 3;
 
+// Mate scores are those beyond 9600 either way: a mate at ply p scores 10000 - p (p - 10000 when
+// mated), so only mates before ply 400 have one.
+constexpr int32_t kMateScorePlies = 400;
+
 // Men of one kind in piece-list order; vacated slots hold square 0.
 int32_t CountList(const int32_t* list, int32_t length) {
     int32_t n = 0;
@@ -119,12 +123,17 @@ int32_t ProbeTablebase(int32_t side, int16_t* score, int32_t ply, int32_t epMail
 
     const int32_t t = ReadTablebaseValue(id, tableSide, index);
     if (t == kTablebaseUnavailable) return 0;
+    // A win in n moves mates at ply + 2n - 1, a loss in m moves at ply + 2m. A two-byte entry
+    // can hold any distance: one whose mate falls before this ply, or so late that its score is
+    // no mate score, is no result. Far off, its 16-bit score wrapped into a false mate; the few
+    // real six-man mates longer than some 160 to 200 moves go the same way.
+    int16_t s = 0;
+    if (t != 0) {
+        const int32_t matePly = t > 0 ? ply + 2 * (32767 - t) - 1 : ply + 2 * (t + 32766);
+        if (matePly < ply || matePly >= kMateScorePlies) return 0;
+        s = static_cast<int16_t>(t > 0 ? 10000 - matePly : matePly - 10000);
+    }
     ++tablebaseHits;
-
-    // 16-bit arithmetic: a win in n moves mates at ply + 2n - 1, a loss in m moves at ply + 2m.
-    int32_t s = 0;
-    if (t > 0) s = 2 * t - ply + 10003;
-    if (t < 0) s = 2 * t + ply - 10004;
-    *score = static_cast<int16_t>(static_cast<uint16_t>(s));
+    *score = s;
     return 1;
 }

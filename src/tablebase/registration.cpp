@@ -65,7 +65,10 @@ int32_t LargestClass(int32_t largest) {
 
 }  // namespace
 
+void (*tbFatalHook)(const std::string& line) = nullptr;
+
 void TablebaseFatal(const std::string& line) {
+    if (tbFatalHook != nullptr) tbFatalHook(line);
     WriteStandardOutput(line + "\n");
     std::exit(1);
 }
@@ -103,14 +106,13 @@ bool RegisterTablebaseFile(const std::string& dir, int32_t id, int32_t side, int
     name += extension;
 
     CompressedTableState* state = nullptr;
-    if (std::FILE* file = OpenRegularFileForReading(name)) {
+    if (const UniqueFile file{OpenRegularFileForReading(name)}; file != nullptr) {
         const bool sized = (record.flags & flagTwoByteEntries) == 0 && record.positionCount[side] < (uint64_t{1} << 31);
         if (sized) {
             uint64_t size = 0;
-            if (!FileSize64(file, &size)) TablebaseFatal("*** Seek in " + name + " failed");
+            if (!FileSize64(file.get(), &size)) TablebaseFatal("*** Seek in " + name + " failed");
             VerifyTablebaseFileSize(id, side, size, name);
         }
-        std::fclose(file);
     } else if (!RegisterCompressedPart(name, id, side, part, &state)) {
         return false;
     }

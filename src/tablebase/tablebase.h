@@ -79,6 +79,9 @@ bool RegisterTablebaseFile(const std::string& dir, int32_t id, int32_t side, int
 void VerifyTablebaseFileSize(int32_t id, int32_t side, uint64_t positions, const std::string& fileName);
 // Prints a "***" line to standard output and ends the process with exit code 1.
 [[noreturn]] void TablebaseFatal(const std::string& line);
+// Called with the line in place of the print and exit when set; it must not return. The engine
+// never sets it: the fuzz targets throw from it, so that a broken file ends one input.
+extern void (*tbFatalHook)(const std::string& line);
 
 // ---- Block cache ----
 constexpr uint32_t kTablebaseBlockBytes = 8192;

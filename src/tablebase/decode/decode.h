@@ -29,6 +29,9 @@ inline constexpr DecodeResult openNoBlocks = DecodeFailure(730, decodeCorrupt);
 // The block lengths and distances do not end before the header's checksum.
 inline constexpr DecodeResult openFieldsPastHeader = DecodeFailure(731, decodeCorrupt);
 inline constexpr DecodeResult openNoHeaderMemory = DecodeFailure(732, decodeNoMemory);
+// The header runs on past the longest code-length stream that could follow its fields: checked
+// before its buffer is allocated.
+inline constexpr DecodeResult openHeaderTooLong = DecodeFailure(733, decodeCorrupt);
 // Also given, before anything is allocated, when the header is longer than the file.
 inline constexpr DecodeResult openHeaderShortRead = DecodeFailure(737, decodeReadError);
 inline constexpr DecodeResult openHeaderChecksum = DecodeFailure(743, decodeCorrupt);
@@ -38,6 +41,8 @@ inline constexpr DecodeResult openCodeLengths = DecodeFailure(816, decodeCorrupt
 // The code-length stream runs into the header's checksum.
 inline constexpr DecodeResult openCodeLengthsPastHeader = DecodeFailure(818, decodeCorrupt);
 inline constexpr DecodeResult openHuffmanCode = DecodeFailure(823, decodeCorrupt);
+// The blocks of the index do not end where the file does.
+inline constexpr DecodeResult openBlocksNotAtFileEnd = DecodeFailure(826, decodeCorrupt);
 
 inline constexpr DecodeResult huffmanLengthAbove31 = DecodeFailure(336, decodeCorrupt);
 inline constexpr DecodeResult huffmanSingleNotLength1 = DecodeFailure(347, decodeCorrupt);
@@ -66,6 +71,8 @@ inline constexpr DecodeResult decodeByteCount = DecodeFailure(945, decodeBadArgu
 inline constexpr DecodeResult decodeMatchOutsideBlock = DecodeFailure(946, decodeCorrupt);
 // The code needs bits beyond the block's compressed bytes.
 inline constexpr DecodeResult decodeBitsPastBlock = DecodeFailure(947, decodeCorrupt);
+// A coded block of a file whose code has no symbol (given by the cache's loading of a block).
+inline constexpr DecodeResult loadEmptyCode = DecodeFailure(948, decodeCorrupt);
 }  // namespace decode_code
 
 // The first 64 bytes of every compressed file this engine reads: 60 characters of text ending
@@ -91,6 +98,15 @@ struct CompressedTableState {
     uint32_t blockSize;
     uint32_t lastBlockSize;
     uint32_t blockCount;
+    // Symbols with a code; 0 for an empty code, which decodes every block to zeros unread.
+    uint32_t codeSymbols;
+};
+
+// A file's blocks as its first bytes give them, before anything is allocated for its header.
+struct CompressedTableShape {
+    uint32_t blockBits;
+    uint32_t blockCount;
+    uint32_t lastBlockSize;
 };
 
 struct BlockDecoderState {
@@ -187,6 +203,9 @@ DecodeResult ReadCodeLengths(BitReader* reader, uint8_t* lengths, uint32_t count
 
 // Reads the header from the stream's current position (the start of the file).
 DecodeResult OpenCompressedTable(CompressedTableState** out, std::FILE* stream);
+// The checks of OpenCompressedTable that need no allocation, and the file's shape from its first
+// 80 bytes and the last block's size field; the stream is left where it was.
+DecodeResult ReadCompressedTableShape(std::FILE* stream, CompressedTableShape* shape);
 void ReleaseCompressedTable(CompressedTableState* state);
 // Block blockCount gives the end of the data.
 uint64_t GetBlockOffset(const CompressedTableState* state, uint32_t block);

@@ -23,10 +23,50 @@ uint32_t ReadBigEndian32(const uint8_t* p) {
     return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
 }
 
-// The header buffer is followed by this many zero bytes: ReadCodeLengths takes at most about
-// 11,000 bytes of bits for 1024 lengths, so a stream that runs past the header stays inside the
-// buffer until its end is checked.
+// ReadCodeLengths takes at most about 11,000 bytes of bits for 1024 lengths: the header buffer is
+// followed by this many zero bytes, so a stream that runs past the header stays inside the buffer
+// until its end is checked, and no header holds more than this after its fields.
 constexpr size_t kHeaderSlack = 16384;
+
+// What the open checks before it allocates anything.
+struct HeaderStart {
+    uint8_t first[80];
+    int32_t headerSize;
+    uint32_t blockBits;
+    uint32_t blockCount;
+    uint64_t fieldsAt;    // the block lengths, the last block's size and the distances
+    uint64_t lengthsAt;   // the code-length stream
+    uint64_t checksumAt;  // headerSize - 4
+    uint64_t fileSize;
+};
+
+// Reads the first 80 bytes from the stream's position and leaves it behind them.
+DecodeResult ReadHeaderStart(std::FILE* stream, HeaderStart& h) {
+    if (std::fread(h.first, 1, 80, stream) != 80) return openShortRead;
+    if (std::memcmp(h.first, compressedFileBanner, 64) != 0) return openBanner;
+    h.headerSize = int32_t(ReadBigEndian32(h.first + 64));
+    h.blockBits = h.first[70];
+    if (h.blockBits > 16 || h.headerSize < 84) return openBlockBitsOrHeaderSize;
+    if (h.first[71] != kMatchDistanceCount) return openDistanceCount;
+    h.blockCount = ReadBigEndian32(h.first + 72);
+    if (ReadBigEndian32(h.first + 76) != kCompressedFormatMark) return openFormatMark;
+    if (h.blockCount == 0) return openNoBlocks;
+
+    h.checksumAt = uint64_t(h.headerSize) - 4;
+    h.fieldsAt = 80 + 8 * uint64_t(h.blockCount);
+    h.lengthsAt = h.fieldsAt + ((uint64_t(h.blockCount) + 25) * h.blockBits + 7) / 8;
+    if (h.lengthsAt > h.checksumAt) return openFieldsPastHeader;
+
+    // The header cannot be longer than the file.
+    const off_t here = ftello(stream);
+    if (here < 0 || fseeko(stream, 0, SEEK_END) != 0) return openHeaderShortRead;
+    const off_t end = ftello(stream);
+    if (end < 0 || fseeko(stream, here, SEEK_SET) != 0) return openHeaderShortRead;
+    if (uint64_t(end - here) < uint64_t(h.headerSize) - 80) return openHeaderShortRead;
+    h.fileSize = uint64_t(end);
+    if (h.checksumAt - h.lengthsAt > kHeaderSlack) return openHeaderTooLong;
+    return 0;
+}
 
 }  // namespace
 
@@ -161,35 +201,42 @@ uint64_t GetBlockOffset(const CompressedTableState* state, uint32_t block) {
 
 void ReleaseCompressedTable(CompressedTableState* state) { std::free(state); }
 
+DecodeResult ReadCompressedTableShape(std::FILE* stream, CompressedTableShape* shape) {
+    if (stream == nullptr || shape == nullptr) return openNullResult;
+    const off_t start = ftello(stream);
+    HeaderStart h;
+    DecodeResult r = ReadHeaderStart(stream, h);
+    // The last block's size: field n of the fields, at bit n x b. The distances follow it, so its
+    // four bytes lie inside the header.
+    uint32_t last = 0;
+    if (r == 0) {
+        const uint64_t bit = uint64_t(h.blockCount) * h.blockBits;
+        uint8_t bytes[4];
+        if (fseeko(stream, start + off_t(h.fieldsAt + bit / 8), SEEK_SET) != 0 || std::fread(bytes, 1, 4, stream) != 4)
+            r = openHeaderShortRead;
+        else if (h.blockBits != 0)
+            last = (ReadBigEndian32(bytes) << (bit % 8)) >> (32 - h.blockBits);
+    }
+    if (start < 0 || fseeko(stream, start, SEEK_SET) != 0) return r != 0 ? r : openHeaderShortRead;
+    if (r != 0) return r;
+    shape->blockBits = h.blockBits;
+    shape->blockCount = h.blockCount;
+    shape->lastBlockSize = last == 0 ? uint32_t(1) << h.blockBits : last;
+    return 0;
+}
+
 DecodeResult OpenCompressedTable(CompressedTableState** out, std::FILE* stream) {
     if (out == nullptr) return openNullResult;
     BuildChecksumTable();
     *out = nullptr;
     if (stream == nullptr) return openNullResult;
 
-    uint8_t first[80];
-    if (std::fread(first, 1, 80, stream) != 80) return openShortRead;
-    if (std::memcmp(first, compressedFileBanner, 64) != 0) return openBanner;
-    const int32_t headerSize = int32_t(ReadBigEndian32(first + 64));
-    const uint32_t blockBits = first[70];
-    if (blockBits > 16 || headerSize < 84) return openBlockBitsOrHeaderSize;
-    if (first[71] != kMatchDistanceCount) return openDistanceCount;
-    const uint32_t blockCount = ReadBigEndian32(first + 72);
-    if (ReadBigEndian32(first + 76) != kCompressedFormatMark) return openFormatMark;
-    if (blockCount == 0) return openNoBlocks;
-
-    const uint64_t checksumAt = uint64_t(headerSize) - 4;
-    const uint64_t fieldsAt = 80 + 8 * uint64_t(blockCount);
-    const uint64_t lengthsAt = fieldsAt + ((uint64_t(blockCount) + 25) * blockBits + 7) / 8;
-    if (lengthsAt > checksumAt) return openFieldsPastHeader;
-
-    // The header cannot be longer than the file: checked before its buffer is allocated.
-    const off_t here = ftello(stream);
-    if (here < 0 || fseeko(stream, 0, SEEK_END) != 0) return openHeaderShortRead;
-    const off_t end = ftello(stream);
-    if (end < 0 || fseeko(stream, here, SEEK_SET) != 0) return openHeaderShortRead;
+    HeaderStart h;
+    if (DecodeResult r = ReadHeaderStart(stream, h)) return r;
+    const int32_t headerSize = h.headerSize;
+    const uint32_t blockBits = h.blockBits;
+    const uint32_t blockCount = h.blockCount;
     const uint64_t rest = uint64_t(headerSize) - 80;
-    if (uint64_t(end - here) < rest) return openHeaderShortRead;
 
     uint8_t* header = static_cast<uint8_t*>(tbDecodeAllocate(size_t(headerSize) + kHeaderSlack));
     if (header == nullptr) return openNoHeaderMemory;
@@ -197,9 +244,9 @@ DecodeResult OpenCompressedTable(CompressedTableState** out, std::FILE* stream) 
         std::free(header);
         return openHeaderShortRead;
     }
-    std::memcpy(header, first, 80);
+    std::memcpy(header, h.first, 80);
     std::memset(header + headerSize, 0, kHeaderSlack);
-    if (ComputeBlockChecksum(header, headerSize - 4) != ReadBigEndian32(header + checksumAt)) {
+    if (ComputeBlockChecksum(header, headerSize - 4) != ReadBigEndian32(header + h.checksumAt)) {
         std::free(header);
         return openHeaderChecksum;
     }
@@ -232,20 +279,22 @@ DecodeResult OpenCompressedTable(CompressedTableState** out, std::FILE* stream) 
     };
 
     BitReader reader;
-    StartBitReader(reader, header + fieldsAt);
+    StartBitReader(reader, header + h.fieldsAt);
     for (uint32_t i = 0; i <= blockCount; ++i) {
         const uint32_t size = TakeWideBits(reader, blockBits);
         sizes[i] = size == 0 ? state->blockSize : size;
     }
     for (int32_t& distance : state->distances) distance = -int32_t(TakeWideBits(reader, blockBits));
 
-    const uint8_t* lengthStream = header + lengthsAt;
+    const uint8_t* lengthStream = header + h.lengthsAt;
     StartBitReader(reader, lengthStream);
     uint8_t lengths[kBlockSymbolCount];
     if (ReadCodeLengths(&reader, lengths, kBlockSymbolCount) != 0) return fail(openCodeLengths);
-    if (lengthsAt * 8 + BitsTaken(reader, lengthStream) > checksumAt * 8) return fail(openCodeLengthsPastHeader);
+    if (h.lengthsAt * 8 + BitsTaken(reader, lengthStream) > h.checksumAt * 8) return fail(openCodeLengthsPastHeader);
     if (BuildHuffmanDecodeTable(state->decodeTable, lengths, kBlockSymbolCount, kBlockFirstBits) != 0)
         return fail(openHuffmanCode);
+    state->codeSymbols =
+        uint32_t(std::count_if(lengths, lengths + kBlockSymbolCount, [](uint8_t l) { return l != 0; }));
 
     state->lastBlockSize = sizes[blockCount];
     sizes[blockCount] = 0;
@@ -257,6 +306,8 @@ DecodeResult OpenCompressedTable(CompressedTableState** out, std::FILE* stream) 
         offset += sizes[i];
     }
     state->anchors[lastGroup + 1] = offset;
+    // Bytes past the last block, or blocks past the end, mean lengths that are not the file's.
+    if (offset != h.fileSize) return fail(openBlocksNotAtFileEnd);
     offset = uint64_t(headerSize);
     for (uint32_t i = 0; i <= blockCount; ++i) {
         state->deltas[i] = uint32_t((i & 8) == 0 ? offset - state->anchors[i >> 4]
