@@ -22,9 +22,9 @@ constexpr std::array<uint8_t, 100> kMailboxToSquare64 = MailboxToSquare64();
 
 constexpr int32_t kMaxMenOfAKind = 3;
 
-// Mate scores are those beyond 9600 either way: a mate at ply p scores 10000 - p (p - 10000 when
-// mated), so only mates before ply 400 have one.
-constexpr int32_t kMateScorePlies = 400;
+// A mate at ply p scores 10000 - p (p - 10000 when mated): from ply 10000 on a score would lose its
+// sign, and the search's scores have no room for it.
+constexpr int32_t kLastMatePly = 9999;
 
 // Men of one kind in piece-list order; vacated slots hold square 0.
 int32_t CountList(const int32_t* list, int32_t length) {
@@ -124,13 +124,14 @@ int32_t ProbeTablebase(int32_t side, int16_t* score, int32_t ply, int32_t epMail
     const int32_t t = ReadTablebaseValue(id, tableSide, index);
     if (t == kTablebaseUnavailable) return 0;
     // A win in n moves mates at ply + 2n - 1, a loss in m moves at ply + 2m. A two-byte entry
-    // can hold any distance: one whose mate falls before this ply, or so late that its score is
-    // no mate score, is no result. Far off, its 16-bit score wrapped into a false mate; the few
-    // real six-man mates longer than some 160 to 200 moves go the same way.
+    // can hold any distance: one whose mate falls before this ply, or past the last ply a score
+    // can hold, is no result (in 16 bits such a score wrapped into a false mate). Real tables
+    // stay far inside: their longest mates (some 260 moves) score as large non-mate values, as
+    // they always have.
     int16_t s = 0;
     if (t != 0) {
         const int32_t matePly = t > 0 ? ply + 2 * (32767 - t) - 1 : ply + 2 * (t + 32766);
-        if (matePly < ply || matePly >= kMateScorePlies) return 0;
+        if (matePly < ply || matePly > kLastMatePly) return 0;
         s = static_cast<int16_t>(t > 0 ? 10000 - matePly : matePly - 10000);
     }
     ++tablebaseHits;

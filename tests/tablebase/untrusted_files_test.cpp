@@ -73,8 +73,9 @@ protected:
 // ---- Two-byte entries beyond any real mate distance ----
 
 // A two-byte entry is read as the distance it holds; one that would put the mate before the
-// probe's ply, or so far off that the score is no mate score (|score| <= 9600), is no result, as
-// an unavailable entry is. The sparse kqnkrr file holds one entry at the index of the position.
+// probe's ply, or so far off that its score would lose its sign, is no result, as an unavailable
+// entry is. Real long mates keep their large scores. The sparse kqnkrr file holds one entry at the
+// index of the position.
 TEST_F(UntrustedFiles, TwoByteDistancesOutsideTheMateScoresAreNoResult) {
     const char* fen = "8/8/3k4/8/2r1r3/8/8/KQN5 w - - 0 1";
     const TablebaseRecord& r = tbRecords[kKqnkrr];
@@ -97,10 +98,14 @@ TEST_F(UntrustedFiles, TwoByteDistancesOutsideTheMateScoresAreNoResult) {
         {-32768, 3, 0, 77, "below the scale; was -10,001"},
         {32766, 3, 1, 9996, "mate in 1 at ply 3"},
         {-32766, 3, 1, -9997, "mated in the position at ply 3"},
-        {32767 - 198, 4, 1, 9601, "mate in 198 at ply 4 falls at ply 399: still a mate score"},
-        {32767 - 199, 3, 0, 77, "mate in 199 at ply 3 falls at ply 400: score 9600 is none"},
-        {-32766 + 197, 5, 1, -9601, "mated in 197 moves at ply 5: at ply 399"},
-        {-32766 + 198, 4, 0, 77, "mated in 198 moves at ply 4: at ply 400"},
+        {32767 - 198, 4, 1, 9601, "mate in 198 at ply 4 falls at ply 399: a mate score"},
+        {32767 - 262, 3, 1, 9474, "mate in 262, the longest of real six-man tables: the score it had"},
+        {-32766 + 261, 4, 1, -9474, "mated in 261 moves at ply 4"},
+        {32767 - 4998, 3, 1, 2, "mate in 4,998 at ply 3 falls at ply 9,998"},
+        {32767 - 4999, 2, 1, 1, "mate in 4,999 at ply 2 falls at ply 9,999: the last with a score"},
+        {32767 - 4999, 3, 0, 77, "mate in 4,999 at ply 3 falls at ply 10,000: score 0 is no win"},
+        {-32766 + 4998, 3, 1, -1, "mated at ply 9,999"},
+        {-32766 + 4998, 4, 0, 77, "mated at ply 10,000"},
         {0, 3, 1, 0, "a draw"},
         {32767, 3, 0, 77, "unavailable"},
     };

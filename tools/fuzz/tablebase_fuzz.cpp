@@ -143,7 +143,7 @@ int32_t MenOf(const char* name, int32_t half, int8_t* kinds) {
 bool Adjacent(int32_t a, int32_t b) { return std::abs(a % 8 - b % 8) <= 1 && std::abs(a / 8 - b / 8) <= 1; }
 
 // Legal positions of the table's men with the slot's side to move, the first-named men white or
-// black, probed at plies from 3 to 77. A result must be a draw or a mate score of that ply.
+// black, probed at plies from 3 to 77. A result must be a draw, or a win or loss that ply can score.
 void ProbeSpread(const Slot& slot, uint64_t& random) {
     int8_t men[2][6];
     const int32_t count[2] = {MenOf(slot.table, 0, men[0]), MenOf(slot.table, 1, men[1])};
@@ -180,9 +180,11 @@ void ProbeSpread(const Slot& slot, uint64_t& random) {
         const int32_t ply = plies[probe % 5];
         int16_t score = 0;
         if (ProbeTablebase(sideToMove - 1, &score, ply, 0) == 0) continue;
-        const bool mating = score > 9600 && score <= 9999 - ply;
-        const bool mated = score < -9600 && score >= ply - 10000;
-        if (score != 0 && !mating && !mated) std::abort();
+        // A win keeps a positive score no higher than a mate in one from here, a loss a negative
+        // one no lower than being mated here: anything else is a wrapped or misread distance.
+        const bool winning = score > 0 && score <= 9999 - ply;
+        const bool losing = score < 0 && score >= ply - 10000;
+        if (score != 0 && !winning && !losing) std::abort();
     }
 }
 

@@ -58,12 +58,13 @@ Bytes Compress(const Bytes& plain, tbcompress::Options options = {}) {
     return tbcompress::CompressTable(plain, options);
 }
 
-// Two-byte entries of every kind: draws, mates near and far, the mate scores' edges (a mate at
-// ply 399 from a probe at ply 4 and one at ply 400 from ply 3), unavailable, and the distances
-// no real table holds, whose scores once wrapped into false mates.
+// Two-byte entries of every kind: draws, mates near and far (the longest real ones among them),
+// the last distances a score can hold (a mate at ply 9,999 from a probe at ply 2 or 3, and one
+// ply later), unavailable, and the distances no real table holds, whose scores once wrapped into
+// false mates.
 Bytes TwoByteEntries(uint64_t positions) {
-    const int16_t kinds[] = {0, 0, 0, 32766, -32766, 32767 - 30, -32766 + 45, 32767 - 198, -32766 + 197, 32767 - 199,
-                             -32766 + 198, 32767, 1, -1, -32767, -32768, 12345, -12345};
+    const int16_t kinds[] = {0, 0, 0, 32766, -32766, 32767 - 30, -32766 + 45, 32767 - 262, -32766 + 261, 32767 - 4999,
+                             -32766 + 4998, 32767, 1, -1, -32767, -32768, 12345, -12345};
     Bytes bytes;
     for (uint64_t i = 0; i < positions; ++i) {
         const uint16_t entry = uint16_t(kinds[(i * 7 + i / 64) % (sizeof kinds / sizeof kinds[0])]);
