@@ -1,8 +1,8 @@
 // Vantorel: a UCI chess engine on standard input and output.
 #include <csignal>
 #include <cstdio>
-#include <cstdlib>
 #include <thread>
+#include <unistd.h>
 
 #include "platform/platform.h"
 #include "shell/shell.h"
@@ -26,7 +26,9 @@ int main(int argc, char** argv) {
     std::thread(ReadInputLoop).detach();
     RunMainLoop();
     // The input thread may still be blocked on a read or queueing a line after "QUIT": end the
-    // process without running the destructors of the queue it writes to.
+    // process without running the destructors of the queue it writes to. _exit, not _Exit: the
+    // sanitizers intercept it and still run their exit checks (ThreadSanitizer's exit status
+    // after a report).
     std::fflush(nullptr);
-    std::_Exit(0);
+    _exit(0);
 }
