@@ -12,7 +12,7 @@
 # work sharing the core is not counted.
 #
 # Usage: bench/search.sh [depth] [engine] [opponent] [runs]; VANTOREL_BENCH_CORES="a b" picks the
-# cores.
+# cores. The opponent "none" runs the engine alone, for its signature (tools/run-tests does so).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 depth=${1:-9}
@@ -126,24 +126,27 @@ def report(name, nodes, seconds):
 
 # Each run starts both engines afresh: where a process's hash tables land in memory moves its
 # speed by up to a tenth for its whole life, so the fastest of several processes is kept.
+alone = opponent == "none"
 fastest = [{} for _ in POSITIONS]
 for _ in range(runs):
-    ours = Engine(engine, [], cores[0] if cores else None)
-    theirs = Engine(opponent, [("Threads", 1), ("OwnBook", "false")], cores[1] if len(cores) > 1 else None)
+    engines = [("vantorel", Engine(engine, [], cores[0] if cores else None))]
+    if not alone:
+        engines.append(("glaurung", Engine(opponent, [("Threads", 1), ("OwnBook", "false")],
+                                           cores[1] if len(cores) > 1 else None)))
     for i, position in enumerate(POSITIONS):
-        for name, e in (("vantorel", ours), ("glaurung", theirs)):
+        for name, e in engines:
             nodes, wall, best = e.search(position, depth)
             if name not in fastest[i] or wall < fastest[i][name][1]:
                 fastest[i][name] = (nodes, wall)
-    ours.quit()
-    theirs.quit()
-totals = {"vantorel": [0, 0.0], "glaurung": [0, 0.0]}
+    for _, e in engines:
+        e.quit()
+totals = {name: [0, 0.0] for name in fastest[0]}
 for per_position in fastest:
     for name, (nodes, wall) in per_position.items():
         totals[name][0] += nodes
         totals[name][1] += wall
 nps = {name: report(name, *totals[name]) for name in totals}
-if nps["glaurung"] > 0:
+if nps.get("glaurung", 0) > 0:
     print(f"nodes per second ratio to glaurung {nps['vantorel'] / nps['glaurung']:.2f} (target at least 1.5)")
 if depth == SIGNATURE_DEPTH and totals["vantorel"][0] != SIGNATURE:
     sys.exit(f"signature {totals['vantorel'][0]} differs from {SIGNATURE}")

@@ -212,16 +212,19 @@ bool QueenContact(int32_t target) {
     // takes there and with the enemy king lifted, so the answer is false without playing it.
     if (EnemyPawnOrKnightAttacks<Us>(target)) return false;
 
-    // Play the queen on the board alone; slot 0 is cleared so the queen does not defend itself.
+    // Play the queen there as a board-only make would, board, lists and every square set in step:
+    // on its own square the queen does not count as its defender, and a victim leaves its list.
+    const uint64_t fromBit = kSquareBit.bit[q];
+    const uint64_t toBit = kSquareBit.bit[target];
     board[target] = static_cast<int8_t>(6 * Sg);
     board[q] = 0;
-    queens[0] = 0;
-    pieceSets[Us][6] ^= kSquareBit.bit[q];
-
-    bool safe = false;
+    queens[0] = target;
+    pieceSets[Us][6] ^= fromBit ^ toBit;
+    MoveOnSet(q, target);
+    sideSets[Us] ^= fromBit ^ toBit;
     int32_t* victimSlot = nullptr;
     uint64_t* victimSet = nullptr;
-    if (SquareAttacked<Us>(target) != 0) {
+    if (v != 0) {
         int32_t length = 0;
         int32_t* list = EnemyListOf<Us>(v, length);
         for (int32_t i = 0; i < length; ++i) {
@@ -230,26 +233,41 @@ bool QueenContact(int32_t target) {
                 break;
             }
         }
-        if (victimSlot != nullptr) {
-            *victimSlot = 0;
-            victimSet = VictimSet<Us>(v);
-            if (victimSet != nullptr) *victimSet ^= kSquareBit.bit[target];
-        }
-        if (SquareAttacked<Tm>(KingSquare<Us>()) == 0) {
-            const int32_t enemyKing = KingSquare<Tm>();
-            board[enemyKing] = 0;
-            KingSquare<Tm>() = 0;
-            safe = SquareAttacked<Tm>(target) == 0;
-            board[enemyKing] = static_cast<int8_t>(-7 * Sg);
-            KingSquare<Tm>() = enemyKing;
-        }
+        if (victimSlot != nullptr) *victimSlot = 0;
+        victimSet = VictimSet<Us>(v);
+        if (victimSet != nullptr) *victimSet ^= toBit;
+        sideSets[Tm] ^= toBit;
+    }
+    AssertPositionInStep(kCheckListsAndSets, "in the queen contact test");
+
+    bool safe = false;
+    if (SquareAttacked<Us>(target) != 0 && SquareAttacked<Tm>(KingSquare<Us>()) == 0) {
+        // The enemy king lifted too, so only its other men can take the queen.
+        const int32_t enemyKing = KingSquare<Tm>();
+        const uint64_t kingBit = kSquareBit.bit[enemyKing];
+        board[enemyKing] = 0;
+        KingSquare<Tm>() = 0;
+        occupiedSet ^= kingBit;
+        sideSets[Tm] ^= kingBit;
+        AssertPositionInStep(kCheckListsAndSets, "in the queen contact test");
+        safe = SquareAttacked<Tm>(target) == 0;
+        board[enemyKing] = static_cast<int8_t>(-7 * Sg);
+        KingSquare<Tm>() = enemyKing;
+        occupiedSet ^= kingBit;
+        sideSets[Tm] ^= kingBit;
     }
 
-    if (victimSlot != nullptr) *victimSlot = target;
-    if (victimSet != nullptr) *victimSet ^= kSquareBit.bit[target];
+    if (v != 0) {
+        if (victimSlot != nullptr) *victimSlot = target;
+        if (victimSet != nullptr) *victimSet ^= toBit;
+        sideSets[Tm] ^= toBit;
+    }
     board[q] = static_cast<int8_t>(6 * Sg);
     queens[0] = q;
-    pieceSets[Us][6] ^= kSquareBit.bit[q];
+    pieceSets[Us][6] ^= fromBit ^ toBit;
+    MoveOnSet(target, q);
+    occupiedSet |= v != 0 ? toBit : 0;
+    sideSets[Us] ^= fromBit ^ toBit;
     board[target] = v;
     return safe;
 }

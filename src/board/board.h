@@ -96,9 +96,49 @@ extern uint8_t sideToMove;
 void RebuildPieceLists();
 void ZeroFill(int32_t count, int32_t* words);
 void ComputeHashKeys();
+// The hash and pawn keys the piece lists, king squares and castling counters give.
+void KeysFromLists(uint64_t& hash, uint64_t& pawns);
+// Material words, pawn counts and men count as the piece lists give them, vacated slots skipped;
+// a search starts from them.
+struct ListMaterial {
+    int32_t pawnCount[3];  // [side]
+    int16_t pawns[3];
+    int16_t pieces[3];
+    int32_t men;
+};
+ListMaterial MaterialOfLists();
+void SetMaterialFromLists();
 void InitBoardBorder(int8_t* target);
 void InitZobristKeys();
 void SwitchRootSideToMove();
+
+// ---- Self-check of the incremental state ----
+// The parts of the state that make and unmake keep beside the board. The full pair keeps them all,
+// the quiescence pair all but the men count, the board-only pair the lists and sets alone.
+constexpr uint32_t kCheckListsAndSets = 1;  // board codes, piece lists, king squares, square sets
+constexpr uint32_t kCheckKeys = 2;          // hash and pawn keys
+constexpr uint32_t kCheckMaterial = 4;      // material words and pawn counts
+constexpr uint32_t kCheckMenCount = 8;
+constexpr uint32_t kCheckAll = 15;
+
+// The name of the first asked part that disagrees with the board ("occupiedSet", "hashKey", ...),
+// recomputed from the board and the lists; nullptr when they all agree. Allocates nothing.
+const char* FindPositionDrift(uint32_t parts = kCheckAll);
+// Writes the drifted part, where it was found and a stack to standard error, and aborts.
+[[noreturn]] void ReportPositionDrift(const char* part, const char* where);
+
+// The sanitizer builds check the state at every unmake and search root; release builds compile
+// the check out.
+#if VANTOREL_SANITIZE_BUILD
+inline constexpr bool kAssertPositionInStep = true;
+#else
+inline constexpr bool kAssertPositionInStep = false;
+#endif
+inline void AssertPositionInStep(uint32_t parts, const char* where) {
+    if constexpr (kAssertPositionInStep) {
+        if (const char* part = FindPositionDrift(parts)) ReportPositionDrift(part, where);
+    }
+}
 
 // ---- Geometry tables (row = from square, column = to square) ----
 extern int8_t knightDelta[256][256];

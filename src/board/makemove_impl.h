@@ -15,6 +15,7 @@ constexpr int kKing = 7;
 
 // What each pair keeps up to date.
 enum MakeMode { kFull, kQuiescence, kBoardOnly };
+constexpr uint32_t kPartsKept[3] = {kCheckAll, kCheckAll & ~kCheckMenCount, kCheckListsAndSets};
 
 // Lists and key tables by absolute piece code, so that knights, bishops, rooks and queens share
 // one branch-free path; the pawn and the king have paths of their own.
@@ -328,6 +329,7 @@ template <int Us, int Mode>
         hashKey = r.savedHashKey;
         pawnHashKey = r.savedPawnHashKey;
     }
+    AssertPositionInStep(kPartsKept[Mode], "after an unmake");
 }
 
 // Scans stop at the list's high-water mark; a square not found gives slot 0, which every list

@@ -10,8 +10,10 @@ uint64_t perftCounts[99];
 
 namespace {
 
+// On a cache line of its own: where the walk's loop falls against line boundaries otherwise moves
+// with the size of whatever code is linked before it (measured 3% of Kiwipete's speed).
 template <int Us>
-void Perft(int32_t depth) {
+[[gnu::aligned(64)]] void Perft(int32_t depth) {
     constexpr int Them = 3 - Us;
     const int32_t first = moveListTop;
     historyPly += 1;

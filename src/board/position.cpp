@@ -1,5 +1,6 @@
 // The one global position: board, piece lists, counts, castling counters, keys, game history.
 #include "board/board.h"
+#include "board/makemove_impl.h"
 
 int8_t board[100];
 int8_t startPositionBoard[100];
@@ -123,6 +124,48 @@ void RebuildPieceLists() {
     RebuildPieceSets();
 }
 
+namespace {
+
+// Men of side Us on its lists, by kind 2..6; vacated slots (square 0) are skipped.
+template <int Us>
+void CountListed(int32_t (&count)[8]) {
+    for (int32_t kind = 2; kind <= 6; ++kind) {
+        const int32_t* list = makemove::kLists<Us>[kind];
+        count[kind] = 0;
+        for (int32_t i = 0; i < *makemove::kListLengths<Us>[kind]; ++i) count[kind] += list[i] != 0;
+    }
+}
+
+}  // namespace
+
+ListMaterial MaterialOfLists() {
+    int32_t count[3][8];
+    CountListed<1>(count[1]);
+    CountListed<2>(count[2]);
+    ListMaterial m{};
+    m.men = 2;
+    for (int32_t side = 1; side <= 2; ++side) {
+        int32_t pieces = 0;
+        for (int32_t kind = 3; kind <= 6; ++kind) pieces += pieceValue[kind] * count[side][kind];
+        m.pawnCount[side] = count[side][2];
+        m.pawns[side] = static_cast<int16_t>(100 * count[side][2]);
+        m.pieces[side] = static_cast<int16_t>(pieces);
+        for (int32_t kind = 2; kind <= 6; ++kind) m.men += count[side][kind];
+    }
+    return m;
+}
+
+void SetMaterialFromLists() {
+    const ListMaterial m = MaterialOfLists();
+    side1PawnCount = m.pawnCount[1];
+    side2PawnCount = m.pawnCount[2];
+    side1MaterialPawns = m.pawns[1];
+    side2MaterialPawns = m.pawns[2];
+    side1MaterialPieces = m.pieces[1];
+    side2MaterialPieces = m.pieces[2];
+    menCount = m.men;
+}
+
 void RebuildPieceSets() {
     const struct {
         int32_t side, kind;
@@ -158,7 +201,9 @@ inline uint64_t SumKeys(const int32_t* list, int32_t length, const uint64_t* key
 
 }  // namespace
 
-void ComputeHashKeys() {
+void ComputeHashKeys() { KeysFromLists(hashKey, pawnHashKey); }
+
+void KeysFromLists(uint64_t& hash, uint64_t& pawnsKey) {
     uint64_t sum = 0;
     sum += SumKeys(side1PawnList, side1PawnListLength, side1PawnKey);
     sum += SumKeys(side1KnightList, side1KnightListLength, side1KnightKey);
@@ -176,13 +221,13 @@ void ComputeHashKeys() {
     uint64_t pawns = 0;
     for (int32_t i = 0; i < side1PawnListLength; ++i) pawns ^= side1PawnKey[side1PawnList[i]];
     for (int32_t i = 0; i < side2PawnListLength; ++i) pawns ^= side2PawnKey[side2PawnList[i]];
-    pawnHashKey = pawns;
+    pawnsKey = pawns;
 
     if (side1KingSideCastleCount == 0) sum += side1KingSideCastleKey;
     if (side1QueenSideCastleCount == 0) sum += side1QueenSideCastleKey;
     if (side2KingSideCastleCount == 0) sum += side2KingSideCastleKey;
     if (side2QueenSideCastleCount == 0) sum += side2QueenSideCastleKey;
-    hashKey = sum;
+    hash = sum;
 }
 
 void InitBoardBorder(int8_t* target) {

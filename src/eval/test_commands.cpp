@@ -30,17 +30,7 @@ void PrepareAndEvaluate() {
     side2PawnsOnFile[0] = side2PawnsOnFile[9] = 0;
     RebuildPieceLists();
 
-    side1PawnCount = side1PawnListLength;
-    side2PawnCount = side2PawnListLength;
-    side1MaterialPawns = static_cast<int16_t>(100 * side1PawnCount);
-    side2MaterialPawns = static_cast<int16_t>(100 * side2PawnCount);
-    side1MaterialPieces = static_cast<int16_t>(324 * side1KnightListLength + 325 * side1BishopListLength +
-                                               500 * side1RookListLength + 975 * side1QueenListLength);
-    side2MaterialPieces = static_cast<int16_t>(324 * side2KnightListLength + 325 * side2BishopListLength +
-                                               500 * side2RookListLength + 975 * side2QueenListLength);
-    menCount = side1PawnListLength + side1KnightListLength + side1BishopListLength + side1RookListLength +
-               side1QueenListLength + side2PawnListLength + side2KnightListLength + side2BishopListLength +
-               side2RookListLength + side2QueenListLength + 2;
+    SetMaterialFromLists();
     side1KingSideCastleCount = side1QueenSideCastleCount = 1;
     side2KingSideCastleCount = side2QueenSideCastleCount = 1;
 

@@ -40,21 +40,6 @@ int16_t previousIterationScore = 0;
 int16_t mateScoreDepth = 0;
 PackedMove previousBestMove = 0;
 
-// Material words, pawn counts and men from the freshly compacted piece lists.
-void RecomputeMaterial() {
-    side1PawnCount = side1PawnListLength;
-    side2PawnCount = side2PawnListLength;
-    side1MaterialPawns = static_cast<int16_t>(100 * side1PawnListLength);
-    side2MaterialPawns = static_cast<int16_t>(100 * side2PawnListLength);
-    side1MaterialPieces = static_cast<int16_t>(325 * (side1BishopListLength + 3 * side1QueenListLength) +
-                                               500 * side1RookListLength + 324 * side1KnightListLength);
-    side2MaterialPieces = static_cast<int16_t>(325 * (side2BishopListLength + 3 * side2QueenListLength) +
-                                               500 * side2RookListLength + 324 * side2KnightListLength);
-    menCount = side1PawnListLength + side1KnightListLength + side1BishopListLength + side1RookListLength +
-               side1QueenListLength + side2PawnListLength + side2KnightListLength + side2BishopListLength +
-               side2RookListLength + side2QueenListLength + 2;
-}
-
 // The ponder move is sent only when it is a legal reply to the best move: a row head taken from
 // the transposition table can belong to another position with the same key.
 template <int Us>
@@ -155,7 +140,7 @@ void RunSearch() {
     if (nodeLimit < 0) nodeLimit = 0;
 
     RebuildPieceLists();
-    RecomputeMaterial();
+    SetMaterialFromLists();
     ttAge = static_cast<uint8_t>((ttAge + 1) % 16);
     ComputeHashKeys();
     ClearHistory();

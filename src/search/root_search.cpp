@@ -32,6 +32,7 @@ int16_t SearchRoot(int32_t depth) {
     int16_t best = -20000;
 
     if (!abortSearch && CommandWaiting()) ProcessCommand();
+    AssertPositionInStep(kCheckAll, "at the search root");
 
     nodeCount += 1;
     pvTable[pvRowIndex + 81] = -1;

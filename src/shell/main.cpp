@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <exception>
 #include <new>
+#include <unistd.h>
 
 #include "platform/platform.h"
 #include "shell/shell.h"
@@ -57,7 +58,9 @@ int main(int argc, char** argv) {
     OpenInputGate();
     RunMainLoop();
     // The input thread may still be blocked on a read or queueing a line after "QUIT": end the
-    // process without running the destructors of the queue it writes to.
+    // process without running the destructors of the queue it writes to. _exit, not _Exit: the
+    // sanitizers intercept it and still run their exit checks (ThreadSanitizer's exit status
+    // after a report).
     std::fflush(nullptr);
-    std::_Exit(0);
+    _exit(0);
 }

@@ -183,8 +183,11 @@ void HandlePosition(const std::string& line) {
         }
     }
 
+    // Material too: the moves of the list are tried with the full pair, whose unmakes the
+    // sanitizer builds check against the board.
     RebuildPieceLists();
     ComputeHashKeys();
+    SetMaterialFromLists();
     historyPly = 0;
     keyHistory[0] = static_cast<uint32_t>(hashKey);
 
@@ -225,7 +228,11 @@ void WriteBoard() {
 }
 
 void CountPerft() {
+    // Keys and material afresh as well: the perft's unmakes are checked in the sanitizer builds,
+    // and the evaluation self-tests leave both as their boards need them.
     RebuildPieceLists();
+    ComputeHashKeys();
+    SetMaterialFromLists();
     for (uint64_t& count : perftCounts) count = 0;
     if (sideToMove == 1) {
         checkerBySearchPly[1] = SquareAttackedBySide2(side1KingSquare);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "board/attacks_impl.h"
@@ -7,9 +8,7 @@
 
 namespace {
 
-using board_test::KeysFromScratch;
-using board_test::ListsMatchBoard;
-using board_test::MaterialFromLists;
+using board_test::Drift;
 using board_test::RecordFor;
 using board_test::SetFen;
 using board_test::Snapshot;
@@ -24,9 +23,10 @@ struct WalkCounts {
 };
 
 // Makes and unmakes every generated move with all three pairs, recursing through the legal ones.
-// After each full or quiescence make the incremental keys and material equal those computed from
-// the lists; after each unmake the whole state is back. After each legal full make the check test
-// the searches use names the attacker the full test names.
+// After each make the parts of the state its pair keeps agree with the board (the quiescence pair
+// leaves the men count, the board-only pair also the keys and material); after each unmake the
+// whole state is back. After each legal full make the check test the searches use names the
+// attacker the full test names.
 template <int Us>
 void WalkAllMoves(int32_t depth, int32_t maxDepth, WalkCounts& counts) {
     constexpr int Them = 3 - Us;
@@ -44,23 +44,18 @@ void WalkAllMoves(int32_t depth, int32_t maxDepth, WalkCounts& counts) {
         ++counts.moves;
 
         MakeBoardMove<Us>(r);
-        EXPECT_TRUE(ListsMatchBoard()) << "board-only " << Describe(r);
+        EXPECT_EQ(Drift(kCheckListsAndSets), "") << "board-only " << Describe(r);
         UnmakeBoardMove<Us>(r);
         EXPECT_TRUE(TakeSnapshot() == before) << "board-only " << Describe(r);
 
         MakeQuiescenceMove<Us>(r);
-        EXPECT_TRUE(ListsMatchBoard()) << "quiescence " << Describe(r);
-        EXPECT_EQ(KeysFromScratch(), std::make_pair(hashKey, pawnHashKey)) << "quiescence " << Describe(r);
-        board_test::Material m = MaterialFromLists();
-        m.men = men;
-        EXPECT_TRUE(board_test::CurrentMaterial() == m) << "quiescence " << Describe(r);
+        EXPECT_EQ(Drift(kCheckAll & ~kCheckMenCount), "") << "quiescence " << Describe(r);
+        EXPECT_EQ(menCount, men) << "quiescence " << Describe(r);
         UnmakeQuiescenceMove<Us>(r);
         EXPECT_TRUE(TakeSnapshot() == before) << "quiescence " << Describe(r);
 
         MakeMove<Us>(r);
-        EXPECT_TRUE(ListsMatchBoard()) << Describe(r);
-        EXPECT_EQ(KeysFromScratch(), std::make_pair(hashKey, pawnHashKey)) << Describe(r);
-        EXPECT_TRUE(board_test::CurrentMaterial() == MaterialFromLists()) << Describe(r);
+        EXPECT_EQ(Drift(), "") << Describe(r);
         if (SquareAttackedBy<Them>(KingSquare<Us>()) == 0) {
             const int32_t checker = SquareAttackedBy<Us>(KingSquare<Them>());
             EXPECT_EQ(attacks::CheckerAfterMove<Us>(r.from, r.to, r.flags, r.movedPiece), checker) << Describe(r);
@@ -111,6 +106,91 @@ TEST(MakeMoveTest, EveryMoveRestoresTheState) {
     }
 }
 
+// A make that forgets one part of the state: the part keeps its value from before the make.
+struct ForgottenPart {
+    const char* fen;
+    const char* move;  // side 1's move, from and to square
+    uint8_t flags;
+    const char* part;  // the name the check gives
+    void* word;
+    size_t size;
+};
+
+const ForgottenPart kForgottenParts[] = {
+    {"4k3/8/8/8/8/8/8/4K1N1 w - -", "g1f3", 0, "occupiedSet", &occupiedSet, sizeof occupiedSet},
+    {"4k3/8/8/8/8/8/8/4K1N1 w - -", "g1f3", 0, "sideSets[1]", &sideSets[1], sizeof sideSets[1]},
+    {"4k3/8/8/8/8/8/8/4K1N1 w - -", "g1f3", 0, "pieceSets[1][3]", &pieceSets[1][3], sizeof pieceSets[1][3]},
+    {"4k3/8/8/8/8/8/8/4K1N1 w - -", "g1f3", 0, "side1KnightList", side1KnightList, sizeof side1KnightList},
+    {"4k3/8/8/8/8/8/8/4K1N1 w - -", "g1f3", 0, "hashKey", &hashKey, sizeof hashKey},
+    {"4k3/8/8/8/8/8/4P3/4K3 w - -", "e2e4", kFlagPawnMove, "pawnHashKey", &pawnHashKey, sizeof pawnHashKey},
+    {"4k3/8/8/8/8/8/4P3/4K3 w - -", "e2e4", kFlagPawnMove, "side1PawnList", side1PawnList, sizeof side1PawnList},
+    {"4k3/8/8/3p4/4P3/8/8/4K3 w - -", "e4d5", kFlagPawnMove | kFlagCapture, "sideSets[2]", &sideSets[2],
+     sizeof sideSets[2]},
+    {"4k3/8/8/3p4/4P3/8/8/4K3 w - -", "e4d5", kFlagPawnMove | kFlagCapture, "side2PawnList", side2PawnList,
+     sizeof side2PawnList},
+    {"4k3/8/8/3p4/4P3/8/8/4K3 w - -", "e4d5", kFlagPawnMove | kFlagCapture, "side2PawnCount", &side2PawnCount,
+     sizeof side2PawnCount},
+    {"4k3/8/8/3p4/4P3/8/8/4K3 w - -", "e4d5", kFlagPawnMove | kFlagCapture, "menCount", &menCount, sizeof menCount},
+    {"4k3/8/8/8/8/5r2/8/4K1N1 w - -", "g1f3", kFlagCapture, "side2RookList", side2RookList, sizeof side2RookList},
+    {"4k3/8/8/8/8/5r2/8/4K1N1 w - -", "g1f3", kFlagCapture, "pieceSets[2][5]", &pieceSets[2][5],
+     sizeof pieceSets[2][5]},
+    {"4k3/8/8/8/8/5r2/8/4K1N1 w - -", "g1f3", kFlagCapture, "side2MaterialPieces", &side2MaterialPieces,
+     sizeof side2MaterialPieces},
+    {"4k3/8/8/8/8/8/8/4K3 w - -", "e1d2", 0, "side1KingSquare", &side1KingSquare, sizeof side1KingSquare},
+    {"4k3/8/8/8/8/8/8/4K2R w K -", "e1g1", kFlagCastling, "side1RookList", side1RookList, sizeof side1RookList},
+    {"k7/4P3/8/8/8/8/8/K7 w - -", "e7e8", kFlagPawnMove | kFlagPromoteQueen, "side1QueenList",
+     &side1QueenListLength, sizeof side1QueenListLength},
+    {"k7/4P3/8/8/8/8/8/K7 w - -", "e7e8", kFlagPawnMove | kFlagPromoteQueen, "side1MaterialPieces",
+     &side1MaterialPieces, sizeof side1MaterialPieces},
+};
+
+MoveRecord RecordOf(const ForgottenPart& c) {
+    return RecordFor<1>(board_test::SquareOf(c.move[0], c.move[1]), board_test::SquareOf(c.move[2], c.move[3]),
+                        c.flags);
+}
+
+TEST(PositionDrift, APartAMakeForgetsIsNamed) {
+    for (const ForgottenPart& c : kForgottenParts) {
+        SCOPED_TRACE(std::string(c.move) + " " + c.part);
+        SetFen(c.fen);
+        ASSERT_EQ(Drift(), "");
+        unsigned char before[128], made[128];
+        ASSERT_LE(c.size, sizeof before);
+        std::memcpy(before, c.word, c.size);
+        MoveRecord r = RecordOf(c);
+        MakeMoveSide1(r);
+        ASSERT_EQ(Drift(), "");
+        std::memcpy(made, c.word, c.size);
+        ASSERT_NE(std::memcmp(before, made, c.size), 0) << "the make does not change the part";
+        std::memcpy(c.word, before, c.size);
+        EXPECT_EQ(Drift(), c.part);
+        // Mended before the unmake, which the sanitizer builds check.
+        std::memcpy(c.word, made, c.size);
+        UnmakeMoveSide1(r);
+        EXPECT_EQ(Drift(), "");
+    }
+}
+
+TEST(PositionDrift, TheSanitizerBuildsStopAtTheUnmakeAfterIt) {
+#if VANTOREL_SANITIZE_BUILD
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // The side's set: the unmake flips its two squares back, so the forgotten flip stays wrong.
+    const ForgottenPart& c = kForgottenParts[1];
+    SetFen(c.fen);
+    EXPECT_DEATH(
+        {
+            MoveRecord r = RecordOf(c);
+            const uint64_t before = sideSets[1];
+            MakeMoveSide1(r);
+            sideSets[1] = before;
+            UnmakeMoveSide1(r);
+        },
+        "out of step with the board: sideSets\\[1\\] after an unmake");
+#else
+    GTEST_SKIP() << "release builds compile the check out";
+#endif
+}
+
 TEST(MakeMoveTest, DoubleStepOffersEnPassantOnlyBesideAnEnemyPawn) {
     struct Case {
         const char* fen;
@@ -147,7 +227,7 @@ TEST(MakeMoveTest, EnPassantCaptureLandsBeyondTheVictim) {
     EXPECT_EQ(side1PawnList[0], 64);
     EXPECT_EQ(recaptureSquare[3], 54);
     EXPECT_EQ(side2PawnCount, 0);
-    EXPECT_EQ(KeysFromScratch(), std::make_pair(hashKey, pawnHashKey));
+    EXPECT_EQ(Drift(), "");
     UnmakeMoveSide1(r);
     EXPECT_TRUE(TakeSnapshot() == before);
 
@@ -166,7 +246,7 @@ TEST(MakeMoveTest, CastlingCountersCountEverySpending) {
     MakeMoveSide1(first);
     EXPECT_EQ(side1KingSideCastleCount, 1);
     EXPECT_EQ(side1QueenSideCastleCount, 1);
-    EXPECT_EQ(KeysFromScratch().first, hashKey);
+    EXPECT_EQ(Drift(kCheckKeys), "");
     EXPECT_EQ(start - hashKey, side1KingSideCastleKey + side1QueenSideCastleKey + side1KingKey[15] - side1KingKey[16]);
     MoveRecord second = RecordFor<1>(16, 15, 0);
     MakeMoveSide1(second);
@@ -188,7 +268,7 @@ TEST(MakeMoveTest, CastlingCountersCountEverySpending) {
     MakeMoveSide1(take);
     EXPECT_EQ(side2QueenSideCastleCount, 2);
     EXPECT_EQ(side1QueenSideCastleCount, 1);
-    EXPECT_EQ(KeysFromScratch().first, hashKey);
+    EXPECT_EQ(Drift(kCheckKeys), "");
 }
 
 TEST(MakeMoveTest, CastlingMovesTheRookOnlyToRealDestinations) {
@@ -227,7 +307,7 @@ TEST(MakeMoveTest, CastlingMovesTheRookOnlyToRealDestinations) {
             if (c.rookFrom != 0 && pair != 2) {
                 EXPECT_EQ(board[c.rookTo], rook) << c.fen << " pair " << pair;
                 EXPECT_EQ(board[c.rookFrom], 0) << c.fen << " pair " << pair;
-                EXPECT_TRUE(ListsMatchBoard()) << c.fen << " pair " << pair;
+                EXPECT_EQ(Drift(kCheckListsAndSets), "") << c.fen << " pair " << pair;
             } else {
                 // The quiescence pair and a stray flag move the king alone.
                 const int8_t corners[2] = {board[one ? 11 : 81], board[one ? 18 : 88]};
@@ -235,7 +315,7 @@ TEST(MakeMoveTest, CastlingMovesTheRookOnlyToRealDestinations) {
                 EXPECT_EQ(corners[1], rook) << c.fen << " pair " << pair;
             }
             if (pair != 1) {
-                EXPECT_EQ(KeysFromScratch().first, hashKey) << c.fen << " pair " << pair;
+                EXPECT_EQ(Drift(kCheckKeys), "") << c.fen << " pair " << pair;
             }
             unmake();
             EXPECT_TRUE(TakeSnapshot() == before) << c.fen << " pair " << pair;
@@ -258,7 +338,7 @@ TEST(MakeMoveTest, CapturingPromotionChangesBothMaterialWords) {
     EXPECT_EQ(side1PawnList[0], 0);
     EXPECT_EQ(side1PawnCount, 0);
     EXPECT_EQ(menCount, 3);
-    EXPECT_EQ(KeysFromScratch(), std::make_pair(hashKey, pawnHashKey));
+    EXPECT_EQ(Drift(), "");
     UnmakeMoveSide1(r);
     EXPECT_TRUE(TakeSnapshot() == before);
 }

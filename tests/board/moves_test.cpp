@@ -7,7 +7,6 @@
 
 namespace {
 
-using board_test::KeysFromScratch;
 using board_test::SetFen;
 using board_test::TakeSnapshot;
 
@@ -79,8 +78,7 @@ TEST(MoveTextTest, PlayMoveTextRecordsTheMove) {
         EXPECT_EQ(keyHistory[1], static_cast<uint32_t>(hashKey)) << c.text;
         EXPECT_EQ(enPassantByPly[1], c.enPassant) << c.text;
         EXPECT_NE(sideToMove, side) << c.text;
-        EXPECT_TRUE(board_test::ListsMatchBoard()) << c.text;
-        EXPECT_EQ(KeysFromScratch(), std::make_pair(hashKey, pawnHashKey)) << c.text;
+        EXPECT_EQ(board_test::Drift(), "") << c.text;
     }
 
     // The castling rook moves with the king; the en-passant victim leaves the board.

@@ -1,5 +1,6 @@
 // Test support for the board: start-up tables, a FEN reader that sets the global position the way
-// the position command and the go handler leave it, colour mirrors and snapshots of the state.
+// the position command and the go handler leave it, colour mirrors, snapshots of the state and
+// the engine's own check of it.
 #pragma once
 #include <cstring>
 #include <sstream>
@@ -21,62 +22,6 @@ inline void InitTablesOnce() {
         return true;
     }();
     (void)done;
-}
-
-inline int32_t CountEntries(const int32_t* list, int32_t length) {
-    int32_t n = 0;
-    for (int32_t i = 0; i < length; ++i) n += list[i] != 0;
-    return n;
-}
-
-// Material words, pawn counts and men count from the piece lists, as the go handler sets them.
-struct Material {
-    int16_t side1Pieces, side1Pawns, side2Pieces, side2Pawns;
-    int32_t side1PawnCount, side2PawnCount, men;
-    bool operator==(const Material&) const = default;
-};
-
-template <int Us>
-inline int16_t PiecesWord() {
-    return static_cast<int16_t>(324 * CountEntries(KnightList<Us>(), KnightListLength<Us>()) +
-                                325 * CountEntries(BishopList<Us>(), BishopListLength<Us>()) +
-                                500 * CountEntries(RookList<Us>(), RookListLength<Us>()) +
-                                975 * CountEntries(QueenList<Us>(), QueenListLength<Us>()));
-}
-
-inline Material MaterialFromLists() {
-    Material m;
-    m.side1Pieces = PiecesWord<1>();
-    m.side2Pieces = PiecesWord<2>();
-    m.side1PawnCount = CountEntries(side1PawnList, side1PawnListLength);
-    m.side2PawnCount = CountEntries(side2PawnList, side2PawnListLength);
-    m.side1Pawns = static_cast<int16_t>(100 * m.side1PawnCount);
-    m.side2Pawns = static_cast<int16_t>(100 * m.side2PawnCount);
-    m.men = 2 + m.side1PawnCount + m.side2PawnCount;
-    for (int s = 0; s < 2; ++s) {
-        const bool one = s == 0;
-        m.men += CountEntries(one ? side1KnightList : side2KnightList, one ? side1KnightListLength : side2KnightListLength);
-        m.men += CountEntries(one ? side1BishopList : side2BishopList, one ? side1BishopListLength : side2BishopListLength);
-        m.men += CountEntries(one ? side1RookList : side2RookList, one ? side1RookListLength : side2RookListLength);
-        m.men += CountEntries(one ? side1QueenList : side2QueenList, one ? side1QueenListLength : side2QueenListLength);
-    }
-    return m;
-}
-
-inline Material CurrentMaterial() {
-    return {side1MaterialPieces, side1MaterialPawns, side2MaterialPieces, side2MaterialPawns,
-            side1PawnCount,      side2PawnCount,     menCount};
-}
-
-inline void SetMaterialFromLists() {
-    const Material m = MaterialFromLists();
-    side1MaterialPieces = m.side1Pieces;
-    side1MaterialPawns = m.side1Pawns;
-    side2MaterialPieces = m.side2Pieces;
-    side2MaterialPawns = m.side2Pawns;
-    side1PawnCount = m.side1PawnCount;
-    side2PawnCount = m.side2PawnCount;
-    menCount = m.men;
 }
 
 inline int32_t SquareOf(char file, char rank) { return 10 * (rank - '0') + (file - 'a' + 1); }
@@ -160,7 +105,8 @@ struct Snapshot {
     int32_t lengths[2][5];
     int32_t kings[2];
     uint64_t hash, pawnHash;
-    Material material;
+    int16_t materialWords[4];
+    int32_t pawnCounts[2], men;
     int32_t castling[4];
     bool operator==(const Snapshot&) const = default;
 };
@@ -186,7 +132,11 @@ inline Snapshot TakeSnapshot() {
     s.kings[1] = side2KingSquare;
     s.hash = hashKey;
     s.pawnHash = pawnHashKey;
-    s.material = CurrentMaterial();
+    const int16_t words[4] = {side1MaterialPieces, side1MaterialPawns, side2MaterialPieces, side2MaterialPawns};
+    std::memcpy(s.materialWords, words, sizeof words);
+    s.pawnCounts[0] = side1PawnCount;
+    s.pawnCounts[1] = side2PawnCount;
+    s.men = menCount;
     s.castling[0] = side1KingSideCastleCount;
     s.castling[1] = side1QueenSideCastleCount;
     s.castling[2] = side2KingSideCastleCount;
@@ -194,58 +144,10 @@ inline Snapshot TakeSnapshot() {
     return s;
 }
 
-// Keys computed from scratch for the current lists; the incremental keys are left as they were.
-inline std::pair<uint64_t, uint64_t> KeysFromScratch() {
-    const uint64_t hash = hashKey, pawnHash = pawnHashKey;
-    ComputeHashKeys();
-    std::pair<uint64_t, uint64_t> keys{hashKey, pawnHashKey};
-    hashKey = hash;
-    pawnHashKey = pawnHash;
-    return keys;
-}
-
-// True when every list entry stands on its piece's square, the board holds no man the lists miss, and
-// the square sets kept beside the board match it.
-inline bool ListsMatchBoard() {
-    int32_t listed = 0;
-    auto check = [&](const int32_t* list, int32_t length, int8_t code) {
-        for (int32_t i = 0; i < length; ++i) {
-            if (list[i] == 0) continue;
-            if (board[list[i]] != code) return false;
-            ++listed;
-        }
-        return true;
-    };
-    if (!check(side1PawnList, side1PawnListLength, 2) || !check(side1KnightList, side1KnightListLength, 3) ||
-        !check(side1BishopList, side1BishopListLength, 4) || !check(side1RookList, side1RookListLength, 5) ||
-        !check(side1QueenList, side1QueenListLength, 6) || !check(side2PawnList, side2PawnListLength, -2) ||
-        !check(side2KnightList, side2KnightListLength, -3) || !check(side2BishopList, side2BishopListLength, -4) ||
-        !check(side2RookList, side2RookListLength, -5) || !check(side2QueenList, side2QueenListLength, -6)) {
-        return false;
-    }
-    if (board[side1KingSquare] != 7 || board[side2KingSquare] != -7) return false;
-    int32_t onBoard = 0;
-    for (int32_t s = 11; s <= 88; ++s) onBoard += (board[s] >= 2 && board[s] <= 6) || (board[s] <= -2 && board[s] >= -6);
-    if (onBoard != listed) return false;
-    // The square sets kept beside the board: every man, each side's men, and its knights to queens.
-    uint64_t occupied = 0;
-    uint64_t sides[3] = {};
-    uint64_t sets[3][8] = {};
-    for (int32_t s = 11; s <= 88; ++s) {
-        const int8_t code = board[s];
-        if (code == 0 || code == 1) continue;
-        occupied |= kSquareBit.bit[s];
-        sides[code > 0 ? 1 : 2] |= kSquareBit.bit[s];
-        const int32_t kind = code < 0 ? -code : code;
-        if (kind >= 3 && kind <= 6) sets[code > 0 ? 1 : 2][kind] |= kSquareBit.bit[s];
-    }
-    if (occupied != occupiedSet || sides[1] != sideSets[1] || sides[2] != sideSets[2]) return false;
-    for (int32_t side = 1; side <= 2; ++side) {
-        for (int32_t kind = 3; kind <= 6; ++kind) {
-            if (sets[side][kind] != pieceSets[side][kind]) return false;
-        }
-    }
-    return true;
+// The first part of the incremental state that disagrees with the board, "" when none does.
+inline std::string Drift(uint32_t parts = kCheckAll) {
+    const char* part = FindPositionDrift(parts);
+    return part != nullptr ? part : "";
 }
 
 // A record for a move given by its squares, slots looked up as the text-move player does.

@@ -12,6 +12,9 @@ namespace {
 std::atomic<int64_t> allocations{0};
 }
 
+// ThreadSanitizer's static runtime defines these operators itself: that build skips the test.
+#if !VANTOREL_SANITIZE_THREADS_BUILD
+
 // The replacements pair malloc with free; GCC cannot see that through inlining and warns.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 
@@ -31,9 +34,14 @@ void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
+#endif
+
 namespace {
 
 TEST(EvaluationHotPath, AllocatesNothingWithoutDebugPrint) {
+#if VANTOREL_SANITIZE_THREADS_BUILD
+    GTEST_SKIP() << "the allocation operators are ThreadSanitizer's own";
+#endif
     const std::vector<std::string> fens = {
         "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -",
         "r1bq1rk1/pp2ppbp/2np1np1/8/3NP3/2N1BP2/PPPQ2PP/R3KB1R w KQ -",

@@ -27,27 +27,6 @@ inline void InitOnce() {
     (void)done;
 }
 
-inline int32_t Occupied(const int32_t* list, int32_t length) {
-    int32_t n = 0;
-    for (int32_t i = 0; i < length; ++i) n += list[i] != 0;
-    return n;
-}
-
-// Counts and material words from the lists, as the go handler computes them.
-inline void SetMaterialFromLists() {
-    side1PawnCount = Occupied(side1PawnList, side1PawnListLength);
-    side2PawnCount = Occupied(side2PawnList, side2PawnListLength);
-    side1MaterialPawns = static_cast<int16_t>(100 * side1PawnCount);
-    side2MaterialPawns = static_cast<int16_t>(100 * side2PawnCount);
-    side1MaterialPieces = static_cast<int16_t>(
-        324 * Occupied(side1KnightList, side1KnightListLength) + 325 * Occupied(side1BishopList, side1BishopListLength) +
-        500 * Occupied(side1RookList, side1RookListLength) + 975 * Occupied(side1QueenList, side1QueenListLength));
-    side2MaterialPieces = static_cast<int16_t>(
-        324 * Occupied(side2KnightList, side2KnightListLength) + 325 * Occupied(side2BishopList, side2BishopListLength) +
-        500 * Occupied(side2RookList, side2RookListLength) + 975 * Occupied(side2QueenList, side2QueenListLength));
-    menCount = 2 + side1PawnCount + side2PawnCount;
-}
-
 inline int32_t SquareOf(const std::string& name) {
     if (name.size() != 2 || name[0] < 'a' || name[0] > 'h' || name[1] < '1' || name[1] > '8') return 0;
     return 10 * (name[1] - '0') + (name[0] - 'a' + 1);

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <gtest/gtest.h>
 
@@ -23,10 +24,16 @@ UciDriver::UciDriver(const std::string& program, const std::string& workDir, uin
     signal(SIGPIPE, SIG_IGN);
     int in[2], out[2];
     if (pipe(in) != 0 || pipe(out) != 0) return;
+    // An unlinked file that a duplicate of its descriptor keeps; closed in every other program.
+    if (std::FILE* errors = std::tmpfile()) {
+        errors_ = fcntl(fileno(errors), F_DUPFD_CLOEXEC, 3);
+        std::fclose(errors);
+    }
     pid_ = fork();
     if (pid_ == 0) {
         dup2(in[0], 0);
         dup2(out[1], 1);
+        if (errors_ >= 0) dup2(errors_, 2);
         close(in[0]); close(in[1]); close(out[0]); close(out[1]);
         if (!workDir.empty() && chdir(workDir.c_str()) != 0) _exit(127);
         if (addressSpaceKb != 0) {
@@ -49,6 +56,21 @@ UciDriver::~UciDriver() {
         waitpid(pid_, nullptr, 0);
     }
     if (fromEngine_ >= 0) close(fromEngine_);
+    if (errors_ < 0) return;
+    // Passed on to the test's own standard error, as if the program had written there.
+    std::string text;
+    char buf[4096];
+    for (ssize_t n; (n = pread(errors_, buf, sizeof buf, static_cast<off_t>(text.size()))) > 0;) {
+        text.append(buf, static_cast<size_t>(n));
+    }
+    close(errors_);
+    if (!text.empty()) std::fputs(text.c_str(), stderr);
+    for (const char* report : {"Sanitizer", "runtime error:", "out of step with the board"}) {
+        if (text.find(report) != std::string::npos) {
+            ADD_FAILURE() << "the program's standard error holds a report:\n" << text;
+            break;
+        }
+    }
 }
 
 void UciDriver::Send(const std::string& line) { SendRaw(line + "\n"); }

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+// A sanitizer's report or the position check's message on the program's standard error fails
+// the test that ran it, since a report does not always change what the program answers.
 class UciDriver {
 public:
     // Starts `program` (the built engine by default) in `workDir` (the current folder when empty),
@@ -34,6 +36,7 @@ private:
     std::string pending_;
     bool eof_ = false;
     int exitCode_ = -2;
+    int errors_ = -1;  // the program's standard error, a file of its own
 };
 
 // Milliseconds from `go` to "bestmove" in `position`, the best of up to three tries (it stops at the

@@ -54,7 +54,7 @@ bool PlaceRandomly(const std::string& name, bool firstIsWhite, int32_t toMove, s
     moveListTop = 0;
     RebuildPieceLists();
     ComputeHashKeys();
-    board_test::SetMaterialFromLists();
+    SetMaterialFromLists();
     const int32_t a = side1KingSquare, b = side2KingSquare;
     if (std::abs(a / 10 - b / 10) <= 1 && std::abs(a % 10 - b % 10) <= 1) return false;
     return toMove == 1 ? SquareAttackedBySide1(side2KingSquare) == 0 : SquareAttackedBySide2(side1KingSquare) == 0;
@@ -77,8 +77,7 @@ int32_t BestOfSuccessors(int32_t ply) {
         MakeMove<Us>(record);
         if (SquareAttackedBy<Them>(KingSquare<Us>()) == 0) {
             anyLegal = true;
-            const int32_t men = board_test::CurrentMaterial().men;
-            const int32_t child = men == 2 ? 0 : ProbeScore(Them - 1, ply + 1, record.newEnPassantSquare);
+            const int32_t child = menCount == 2 ? 0 : ProbeScore(Them - 1, ply + 1, record.newEnPassantSquare);
             best = std::max(best, child == kNoResult ? kNoResult : -child);
         }
         UnmakeMove<Us>(record);
