@@ -9,14 +9,16 @@
 #include "tablebase/tablebase.h"
 
 uint32_t tbCacheEntryCount = 0;
-TablebaseCacheEntry* tbCacheEntries = nullptr;
-uint32_t tbCacheNewest = kNoCacheEntry;
-uint32_t tbCacheOldest = kNoCacheEntry;
-uint32_t tbCacheFreeList = kNoCacheEntry;
 uint64_t tbCacheMisses = 0;
 uint8_t tbNoDisk = 0;
 
 namespace {
+
+// The entries laid out in the buffer, their recency chain and the chain of free entries.
+TablebaseCacheEntry* tbCacheEntries = nullptr;
+uint32_t tbCacheNewest = kNoCacheEntry;
+uint32_t tbCacheOldest = kNoCacheEntry;
+uint32_t tbCacheFreeList = kNoCacheEntry;
 
 // The headers live apart from the buffer, whose budget of 8260 bytes an entry would overrun with
 // 64-bit pointers. Blocks are found through one open-addressing index over (record, side, block)
@@ -282,7 +284,7 @@ int32_t ConvertTableByte(int32_t byte) {
 int32_t ReadTablebaseValue(int32_t recordId, int32_t side, uint64_t index) {
     const TablebaseRecord& record = tbRecords[recordId];
     const int32_t s = StoredSide(record, side);
-    if (tbCacheEntryCount == 0 || !record.cacheBuckets[s]) return kTablebaseUnavailable;
+    if (tbCacheEntryCount == 0 || !record.sideRegistered[s]) return kTablebaseUnavailable;
     if ((record.flags & flagTwoByteEntries) != 0) {
         const uint32_t block = static_cast<uint32_t>(index >> 12);
         const uint32_t offset = static_cast<uint32_t>(index & 0xFFF) * 2;

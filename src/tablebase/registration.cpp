@@ -8,10 +8,11 @@
 #include "shell/shell.h"
 #include "tablebase/tablebase.h"
 
+namespace {
+
+// Drive letters seen since the last start-up, indexed by letter - 'a'.
 uint32_t tbDriveChecked[26];
 uint32_t tbDriveNotReady[26];
-
-namespace {
 
 // Part character of a split table: '0' to '9', then 'a' onwards.
 char PartCharacter(int32_t part) {
@@ -43,7 +44,7 @@ void ForgetRegistrations() {
     for (int32_t id = 1; id < kTablebaseRecordCount; ++id) {
         TablebaseRecord& record = tbRecords[id];
         for (int32_t side = 0; side < 2; ++side) {
-            record.cacheBuckets[side] = false;
+            record.sideRegistered[side] = false;
             for (int32_t part = 0; part < kTablebasePartSlots; ++part) {
                 record.fileName[side][part].clear();
                 record.fileName[side][part].shrink_to_fit();
@@ -69,7 +70,8 @@ void (*tbFatalHook)(const std::string& line) = nullptr;
 
 void TablebaseFatal(const std::string& line) {
     if (tbFatalHook != nullptr) tbFatalHook(line);
-    WriteStandardOutput(line + "\n");
+    // Through SendLine so the log holds it too; the exit flushes the log.
+    SendLine(line);
     std::exit(1);
 }
 
@@ -119,10 +121,12 @@ bool RegisterTablebaseFile(const std::string& dir, int32_t id, int32_t side, int
 
     if (!RegisterMaterialSignature(&record)) TablebaseFatal("*** Unable to register " + name);
     record.fileName[s][part] = name;
-    record.cacheBuckets[s] = true;
+    record.sideRegistered[s] = true;
     record.compressedState[s][part] = state;
     return true;
 }
+
+namespace {
 
 bool RegisterTablebaseSide(const std::string& dir, int32_t id, int32_t side) {
     const TablebaseRecord& record = tbRecords[id];
@@ -136,6 +140,8 @@ bool RegisterTablebaseSide(const std::string& dir, int32_t id, int32_t side) {
     }
     return registered;
 }
+
+}  // namespace
 
 int32_t InitTablebases() {
     for (int32_t d = 0; d < 26; ++d) {

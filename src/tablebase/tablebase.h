@@ -7,6 +7,7 @@
 #include <string>
 
 #include "tablebase/index/index.h"
+#include "tablebase/probe.h"
 
 // Decoder state of one compressed part file; defined by the compressed reader.
 struct CompressedTableState;
@@ -36,10 +37,10 @@ struct TablebaseRecord {
     std::string fileName[2][kTablebasePartSlots] = {};
     std::FILE* file[2][kTablebasePartSlots] = {};  // opened by the cache when first needed
     CompressedTableState* compressedState[2][kTablebasePartSlots] = {};  // null: a plain file
-    // The side's blocks are found through the cache's one index over (record, side, block), which
-    // keeps the hits and evictions of per-side bucket chains; set when the side's first file is
-    // registered, and only such sides are read through the cache.
-    bool cacheBuckets[2] = {};
+    // Whether the side is registered: set with its first file, and only such sides are read
+    // through the cache, whose one index over (record, side, block) stands in for per-side
+    // bucket chains.
+    bool sideRegistered[2] = {};
 };
 
 extern TablebaseRecord tbRecords[kTablebaseRecordCount];
@@ -67,17 +68,12 @@ int32_t LookupMaterialSignature(const uint32_t counts[10]);
 bool RegisterMaterialSignature(const TablebaseRecord* record);
 
 // ---- Start-up and registration ----
-// Drive letters seen since the last start-up, indexed by letter - 'a'.
-extern uint32_t tbDriveChecked[26];
-extern uint32_t tbDriveNotReady[26];
-
 // Registers every table found in the directories of nalimovPath; returns the largest class
 // found (3 to 6), or 0.
 int32_t InitTablebases();
-bool RegisterTablebaseSide(const std::string& dir, int32_t id, int32_t side);
 bool RegisterTablebaseFile(const std::string& dir, int32_t id, int32_t side, int32_t part);
 void VerifyTablebaseFileSize(int32_t id, int32_t side, uint64_t positions, const std::string& fileName);
-// Prints a "***" line to standard output and ends the process with exit code 1.
+// Sends a "***" line (standard output and the log) and ends the process with exit code 1.
 [[noreturn]] void TablebaseFatal(const std::string& line);
 // Called with the line in place of the print and exit when set; it must not return. The engine
 // never sets it: the fuzz targets throw from it, so that a broken file ends one input.
@@ -100,14 +96,9 @@ struct TablebaseCacheEntry {
 constexpr uint32_t kNoCacheEntry = UINT32_MAX;
 
 extern uint32_t tbCacheEntryCount;
-extern TablebaseCacheEntry* tbCacheEntries;
-extern uint32_t tbCacheNewest, tbCacheOldest, tbCacheFreeList;
-extern uint64_t tbCacheMisses;  // blocks loaded since the start of the search
-extern uint8_t tbNoDisk;        // set by the search: a miss of more than four men reads nothing
 extern BlockDecoderState* tbDecodeBlock;
 
 bool InitTablebaseCache();
-void ResetTablebaseCache();
 void CloseTablebaseFiles();
 int32_t ReadCachedTableByte(int32_t recordId, int32_t side, uint32_t block, uint32_t offset);
 int32_t ReadTablebaseValue(int32_t recordId, int32_t side, uint64_t index);
@@ -115,9 +106,6 @@ int32_t ReadTablebaseValue(int32_t recordId, int32_t side, uint64_t index);
 int32_t ConvertTableByte(int32_t byte);
 
 // ---- Compressed files ----
-// Compressed files opened since the process started; once non-zero every start-up creates the
-// shared decoder.
-extern uint32_t tbCompressedOpened;
 // Tries the compressed name forms of a part whose plain file `name` is missing; when one opens,
 // `name` becomes its name, its header is read and checked against the catalogue (a broken file
 // ends the process), and the state is returned for the part.
@@ -132,10 +120,4 @@ int32_t LoadCompressedBlock(CompressedTableState* state, std::FILE* stream, uint
                             uint32_t* validBytes);
 
 // ---- Probe ----
-extern uint64_t tablebaseHits;
-// Board square 10 x rank + file to 8 x (rank - 1) + (file - 1); 0 off the board.
-extern const uint8_t* const mailboxToSquare64;
-
-// side 0: White to move; epMailbox the en-passant target on the 10x10 board, 0 for none.
-// Returns 1 with the score from the side to move's view, or 0 for no result.
-int32_t ProbeTablebase(int32_t side, int16_t* score, int32_t ply, int32_t epMailbox);
+// ProbeTablebase and its counters: tablebase/probe.h.

@@ -82,6 +82,22 @@ TEST(IniPipe, LogHoldsEachReceivedLineWhole) {
               (Lines{">>" + odd, "info string Unknown command: " + odd, ">>quit"}));
 }
 
+// A broken table file ends the engine with its "***" line, and the log keeps that line as well.
+TEST(IniPipe, LogHoldsTheFatalTablebaseLine) {
+    EngineFolder dir("fatal", "");
+    std::ofstream(dir.Path("Vantorel.ini")) << "[Logging]\nLog=1\nFile=" << dir.Path("engine.log") << "\n";
+    fs::create_directories(dir.Path("tables"));
+    std::ofstream(dir.Path("tables/kqk.nbw")) << "far too short";
+    int code = -2;
+    const Lines out = TalkTo(dir.Engine(), "setoption name NalimovPath value " + dir.Path("tables") + "\n", &code);
+    EXPECT_EQ(code, 1);
+    ASSERT_FALSE(out.empty());
+    EXPECT_EQ(out.back().rfind("*** ", 0), 0u) << out.back();
+    const Lines log = ReadLines(dir.Path("engine.log"));
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.back(), out.back());
+}
+
 TEST(IniPipe, NineStartupCommandsRunBeforeStandardInput) {
     std::string ini = "[initialisation]\n";
     for (int key = 1; key <= 9; ++key) {

@@ -97,7 +97,7 @@ TEST_F(TablebaseRegistration, DirectoriesOfThePath) {
         EXPECT_EQ(tbRecords[kKqk].fileName[0][0], c.kqk) << c.path;
         EXPECT_EQ(tbRecords[kKqkr].fileName[1][0], c.kqkrBlack) << c.path;
         EXPECT_EQ(tbRecords[kKqkr].fileName[0][0], "") << c.path;
-        EXPECT_FALSE(tbRecords[kKqkr].cacheBuckets[0]) << c.path;
+        EXPECT_FALSE(tbRecords[kKqkr].sideRegistered[0]) << c.path;
     }
 }
 

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "tablebase/index/index_core.h"
+#include "tablebase/tablebase.h"
 
 uint8_t (*squareRemap[6])[64];
 uint8_t squareCount[6][64];
@@ -24,13 +25,15 @@ void* AllocateTablebaseMemory(uint64_t size) {
     void* block = size <= SIZE_MAX ? std::malloc(static_cast<size_t>(size)) : nullptr;
     if (block == nullptr) {
         // The size in full: the catalogue's largest blocks pass 2^31.
-        std::printf("*** Cannot allocate %" PRIu64 " bytes of memory\n", size);
-        std::fflush(stdout);
-        std::exit(1);
+        char line[64];
+        std::snprintf(line, sizeof line, "*** Cannot allocate %" PRIu64 " bytes of memory", size);
+        TablebaseFatal(line);
     }
     tablebaseMemoryAllocated += size;
     return block;
 }
+
+namespace {
 
 void BuildSquareRemap(int32_t t, uint8_t (*remap)[64], uint8_t* count) {
     const uint32_t type = static_cast<uint32_t>(t);
@@ -98,8 +101,6 @@ void EnumerateTriples(uint32_t* offsets, const KingPairTable& kingPairs, const u
         return n1 * n2 * n3;
     });
 }
-
-namespace {
 
 uint32_t* OffsetArray(uint32_t kingPairs) {
     return static_cast<uint32_t*>(AllocateTablebaseMemory(uint64_t{kingPairs} * sizeof(uint32_t)));
