@@ -64,7 +64,6 @@ inline void PlaceOnSet(int32_t square, int8_t code) {
 }
 // A man leaves `from` for `to` (after a capture `to` stays occupied).
 inline void MoveOnSet(int32_t from, int32_t to) { occupiedSet = (occupiedSet | kSquareBit.bit[to]) & ~kSquareBit.bit[from]; }
-void RebuildPieceSets();
 
 extern int32_t side1PawnCount, side2PawnCount;
 extern int16_t side1MaterialPieces, side2MaterialPieces;

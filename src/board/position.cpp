@@ -86,6 +86,32 @@ inline void AppendToList(int32_t* list, int32_t& length, int32_t capacity, int32
     if (length < capacity) list[length++] = square;
 }
 
+// The square sets from the lists and the board, after the lists are rebuilt.
+void RebuildPieceSets() {
+    const struct {
+        int32_t side, kind;
+        const int32_t* list;
+        int32_t length;
+    } lists[] = {{1, 3, side1KnightList, side1KnightListLength}, {1, 4, side1BishopList, side1BishopListLength},
+                 {1, 5, side1RookList, side1RookListLength},     {1, 6, side1QueenList, side1QueenListLength},
+                 {2, 3, side2KnightList, side2KnightListLength}, {2, 4, side2BishopList, side2BishopListLength},
+                 {2, 5, side2RookList, side2RookListLength},     {2, 6, side2QueenList, side2QueenListLength}};
+    for (const auto& l : lists) {
+        uint64_t set = 0;
+        for (int32_t i = 0; i < l.length; ++i) set |= kSquareBit.bit[l.list[i]];
+        pieceSets[l.side][l.kind] = set;
+    }
+    occupiedSet = 0;
+    sideSets[1] = sideSets[2] = 0;
+    for (int32_t square = 11; square <= 88; ++square) {
+        const int8_t code = board[square];
+        if (code == 1) continue;
+        PlaceOnSet(square, code);
+        if (code >= 2) sideSets[1] |= kSquareBit.bit[square];
+        if (code <= -2) sideSets[2] |= kSquareBit.bit[square];
+    }
+}
+
 }  // namespace
 
 void RebuildPieceLists() {
@@ -164,31 +190,6 @@ void SetMaterialFromLists() {
     side1MaterialPieces = m.pieces[1];
     side2MaterialPieces = m.pieces[2];
     menCount = m.men;
-}
-
-void RebuildPieceSets() {
-    const struct {
-        int32_t side, kind;
-        const int32_t* list;
-        int32_t length;
-    } lists[] = {{1, 3, side1KnightList, side1KnightListLength}, {1, 4, side1BishopList, side1BishopListLength},
-                 {1, 5, side1RookList, side1RookListLength},     {1, 6, side1QueenList, side1QueenListLength},
-                 {2, 3, side2KnightList, side2KnightListLength}, {2, 4, side2BishopList, side2BishopListLength},
-                 {2, 5, side2RookList, side2RookListLength},     {2, 6, side2QueenList, side2QueenListLength}};
-    for (const auto& l : lists) {
-        uint64_t set = 0;
-        for (int32_t i = 0; i < l.length; ++i) set |= kSquareBit.bit[l.list[i]];
-        pieceSets[l.side][l.kind] = set;
-    }
-    occupiedSet = 0;
-    sideSets[1] = sideSets[2] = 0;
-    for (int32_t square = 11; square <= 88; ++square) {
-        const int8_t code = board[square];
-        if (code == 1) continue;
-        PlaceOnSet(square, code);
-        if (code >= 2) sideSets[1] |= kSquareBit.bit[square];
-        if (code <= -2) sideSets[2] |= kSquareBit.bit[square];
-    }
 }
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "board/board.h"
-#include "tablebase/tablebase.h"  // the probe and its counters for the gate
+#include "tablebase/probe.h"
 
 // =====================================================================================
 // Tables, killers, history, principal variation, output, time control, queen mates and

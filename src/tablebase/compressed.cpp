@@ -7,9 +7,12 @@
 #include "tablebase/tablebase.h"
 
 BlockDecoderState* tbDecodeBlock = nullptr;
-uint32_t tbCompressedOpened = 0;
 
 namespace {
+
+// Compressed files opened since the process started; once non-zero every start-up creates the
+// shared decoder.
+uint32_t tbCompressedOpened = 0;
 
 // kqkr.nbw.emd, kqkr_nbw.emd, kqkr_nbw_emd, kqkrnbw.emd, in that order; the last three not for
 // split tables, the last only for tables of up to five men.

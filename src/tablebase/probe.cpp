@@ -84,8 +84,6 @@ bool AnyPartRegistered(const TablebaseRecord& record, int32_t tableSide) {
 
 }  // namespace
 
-const uint8_t* const mailboxToSquare64 = kMailboxToSquare64.data();
-
 int32_t ProbeTablebase(int32_t side, int16_t* score, int32_t ply, int32_t epMailbox) {
     uint32_t counts[10];
     if (!CountMen<1>(counts) || !CountMen<2>(counts + 5)) return 0;

@@ -65,6 +65,10 @@ DecodeResult ReadCompressedBlock(BlockDecoderState* decoder, const CompressedTab
     return 0;
 }
 
+namespace {
+DecodeResult DecodeBlockData(const CompressedTableState* table, BlockDecoderState* decoder, const uint8_t* limit);
+}  // namespace
+
 DecodeResult DecodeLoadedBlock(BlockDecoderState* decoder, const CompressedTableState* table, uint32_t count) {
     // A decoder with no block loaded since its reset has nothing to decode.
     if (decoder == nullptr || decoder->tag != kBlockDecoderTag || decoder->expectedSize == 0 || table == nullptr)
@@ -79,8 +83,6 @@ namespace {
 inline void CopyMatch(uint8_t* to, const uint8_t* from, uint32_t count) {
     for (uint32_t i = 0; i < count; ++i) to[i] = from[i];
 }
-
-}  // namespace
 
 DecodeResult DecodeBlockData(const CompressedTableState* table, BlockDecoderState* decoder, const uint8_t* limit) {
     uint8_t* write = decoder->writePos;
@@ -158,3 +160,5 @@ DecodeResult DecodeBlockData(const CompressedTableState* table, BlockDecoderStat
     decoder->pendingCopy = copy;
     return 0;
 }
+
+}  // namespace

@@ -195,7 +195,6 @@ extern void* (*tbDecodeAllocate)(size_t size);
 void BuildChecksumTable();
 uint32_t ComputeBlockChecksum(const uint8_t* data, int32_t length);
 extern uint32_t checksumTable[256];
-extern bool checksumTableBuilt;
 
 DecodeResult BuildHuffmanDecodeTable(int16_t* table, const uint8_t* lengths, uint32_t symbolCount,
                                      uint32_t firstBits);
@@ -219,5 +218,3 @@ DecodeResult ReadCompressedBlock(BlockDecoderState* decoder, const CompressedTab
 // are written whole before the limit is tested.
 DecodeResult DecodeLoadedBlock(BlockDecoderState* decoder, const CompressedTableState* table,
                                uint32_t count);
-DecodeResult DecodeBlockData(const CompressedTableState* table, BlockDecoderState* decoder,
-                             const uint8_t* limit);

@@ -15,9 +15,10 @@ const uint8_t compressedFileBanner[64] =
 void* (*tbDecodeAllocate)(size_t size) = std::malloc;
 
 uint32_t checksumTable[256];
-bool checksumTableBuilt = false;
 
 namespace {
+
+bool checksumTableBuilt = false;
 
 uint32_t ReadBigEndian32(const uint8_t* p) {
     return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];

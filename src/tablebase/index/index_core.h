@@ -136,15 +136,6 @@ extern uint8_t tbEnumerationBuilt;
 // Bytes AllocateTablebaseMemory has handed out over the life of the process.
 extern uint64_t tablebaseMemoryAllocated;
 
-void BuildSquareRemap(int32_t t, uint8_t (*remap)[64], uint8_t* count);
-void EnumerateSingles(uint32_t* offsets, const KingPairTable& kingPairs, const uint8_t* count,
-                      const uint8_t (*remap)[64], uint32_t* total);
-void EnumeratePairs(uint32_t* offsets, const KingPairTable& kingPairs, const uint8_t* count1,
-                    const uint8_t (*remap1)[64], const uint8_t* count2, const uint8_t (*remap2)[64],
-                    uint32_t* total);
-void EnumerateTriples(uint32_t* offsets, const KingPairTable& kingPairs, const uint8_t* count1,
-                      const uint8_t (*remap1)[64], const uint8_t* count2, const uint8_t (*remap2)[64],
-                      const uint8_t* count3, const uint8_t (*remap3)[64], uint32_t* total);
 
 // ---- Helpers of the index path ----
 
