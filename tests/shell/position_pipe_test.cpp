@@ -18,6 +18,12 @@ const Lines kStartBoard = {
     "........ 3", "PPPPPPPP 2", "RNBQKBNR 1", "",           "abcdefgh",
 };
 
+// Bare kings after a1a2 from the FEN 8/8/8/8/8/8/8/K6k.
+const Lines kKingsOnA2AndH1 = {
+    "........ 8", "........ 7", "........ 6", "........ 5", "........ 4",
+    "........ 3", "K....... 2", ".......k 1", "",           "abcdefgh",
+};
+
 const char* kKiwipete = "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -";
 
 Lines Talk(const std::string& input) { return RunEngine(input); }
@@ -79,14 +85,11 @@ TEST(PositionPipe, PositionCommandCases) {
         {"position fen 8/8/8/8/8/8/8/K6k w - - MoVeS a1a2 h1g1", "-perft 1", {"5"}},
         {"position fen 8/8/8/8/8/8/8/K6k w - - 7 moves a1a2", "-perft 1", {"3"}},
         {"position fen 8/8/8/8/8/8/8/K6k w - - 0 1 moves a1a2", "-writeboard",
-         {"........ 8", "........ 7", "........ 6", "........ 5", "........ 4", "........ 3", "K....... 2",
-          ".......k 1", "", "abcdefgh"}},
+         kKingsOnA2AndH1},
         {"position fen 8/8/8/8/8/8/8/K6k w - - moves a1a2", "-writeboard",
-         {"........ 8", "........ 7", "........ 6", "........ 5", "........ 4", "........ 3", "K....... 2",
-          ".......k 1", "", "abcdefgh"}},
+         kKingsOnA2AndH1},
         {"position fen 8/8/8/8/8/8/8/K6k w - - 3 moves a1a2", "-writeboard",
-         {"........ 8", "........ 7", "........ 6", "........ 5", "........ 4", "........ 3", "K....... 2",
-          ".......k 1", "", "abcdefgh"}},
+         kKingsOnA2AndH1},
         // The start position without its counters, then e2e4: Black is to move.
         {"position fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - moves e2e4", "-perft 2",
          {"20", "600"}},
