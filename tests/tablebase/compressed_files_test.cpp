@@ -14,6 +14,7 @@ namespace {
 
 using tbcompress::Fault;
 using tbtest::TablebaseState;
+using tbtest::WriteBytes;
 
 constexpr int32_t kKrk = 4;
 constexpr int32_t kKqk = 5;
@@ -21,11 +22,6 @@ constexpr int32_t kKqkr = 19;
 constexpr int32_t kKnnknn = 146;
 constexpr int32_t kKrnkbn = 186;  // split, two-byte entries
 constexpr uint64_t kKqkrSide0 = 1563735;
-
-void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
 
 std::vector<uint8_t> Compress(const std::vector<uint8_t>& plain, Fault fault = Fault::none, uint32_t blockBits = 13) {
     tbcompress::Options options;

@@ -17,17 +17,13 @@
 namespace {
 
 namespace fs = std::filesystem;
+using tbtest::ReadBytes;
 using tbtest::TablebaseState;
 
 const char* const kThreeMen[] = {"kpk", "knk", "kbk", "krk", "kqk"};
 const char* const kFourMen[] = {"kpkp", "knkp", "knkn", "kbkp", "kbkn", "kbkb", "krkp", "krkn", "krkb", "krkr",
                                 "kqkp", "kqkn", "kqkb", "kqkr", "kqkq", "kppk", "knpk", "knnk", "kbpk", "kbnk",
                                 "kbbk", "krpk", "krnk", "krbk", "krrk", "kqpk", "kqnk", "kqbk", "kqrk", "kqqk"};
-
-std::vector<uint8_t> ReadBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 // All 3- and 4-man tables, generated once per generator build into a folder of their own (the
 // tests' fixture generates only the tables the probe tests need, into VANTOREL_TB_DIR).

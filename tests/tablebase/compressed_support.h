@@ -10,6 +10,11 @@
 #include "tablebase/decode/decode.h"
 #include "tbcompress/compressor.h"
 
+// The big-endian 32-bit field of a compressed file's header at byte `at`.
+inline uint32_t BigEndian32(const std::vector<uint8_t>& file, size_t at) {
+    return uint32_t(file[at]) << 24 | uint32_t(file[at + 1]) << 16 | uint32_t(file[at + 2]) << 8 | file[at + 3];
+}
+
 // A read-only stream over bytes that outlive it.
 class MemoryStream {
 public:

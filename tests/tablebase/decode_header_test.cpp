@@ -10,10 +10,6 @@ using tbcompress::Fault;
 
 namespace {
 
-uint32_t BigEndian32(const std::vector<uint8_t>& file, size_t at) {
-    return uint32_t(file[at]) << 24 | uint32_t(file[at + 1]) << 16 | uint32_t(file[at + 2]) << 8 | file[at + 3];
-}
-
 std::vector<uint8_t> SmallTable() { return TableLikeBytes(2 * 8192 + 1234, 7); }
 
 std::vector<uint8_t> Compressed(const std::vector<uint8_t>& plain, Fault fault = Fault::none) {

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -53,6 +55,17 @@ inline void MakeFile(const std::string& path, uint64_t size,
         ASSERT_EQ(pwrite(fd, &byte, 1, static_cast<off_t>(offset)), 1);
     }
     close(fd);
+}
+
+// A whole file as bytes, and bytes as a whole file.
+inline std::vector<uint8_t> ReadBytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+inline void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
 inline uint64_t ZeroIndex(const uint32_t*, const uint32_t*, int32_t, int32_t) { return 0; }

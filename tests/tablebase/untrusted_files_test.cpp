@@ -24,25 +24,13 @@ namespace {
 
 namespace fs = std::filesystem;
 using tbtest::MakeFile;
+using tbtest::ReadBytes;
+using tbtest::WriteBytes;
 using tbtest::TablebaseState;
 
 constexpr int32_t kKpk = 1;
 constexpr int32_t kKqk = 5;
 constexpr int32_t kKqnkrr = 163;  // two bytes per entry
-
-std::vector<uint8_t> ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
-
-uint32_t BigEndian32(const std::vector<uint8_t>& file, size_t at) {
-    return uint32_t(file[at]) << 24 | uint32_t(file[at + 1]) << 16 | uint32_t(file[at + 2]) << 8 | file[at + 3];
-}
 
 // The "***" line of a registration that ends the process, as a pattern; DIR stands for `dir`.
 std::string FatalLine(const std::string& text, const std::string& dir) {
@@ -122,14 +110,12 @@ TEST_F(UntrustedFiles, TwoByteDistancesOutsideTheMateScoresAreNoResult) {
     }
 }
 
-uint64_t IndexZero(const uint32_t*, const uint32_t*, int32_t, int32_t) { return 0; }
-
 // The search of a KQN against KRR position where every six-man position reads the entry 1 (a
 // stand-in index gives every position entry 0): once it reported "score mate -1" and played the
 // move that mate claim chose; now it searches exactly as with no table at all.
 TEST_F(UntrustedFiles, ASearchOverEntriesBeyondAnyMateIsTheSearchWithoutTables) {
     TablebaseRecord& r = tbRecords[kKqnkrr];
-    r.indexFunction[0] = r.indexFunction[1] = IndexZero;
+    r.indexFunction[0] = r.indexFunction[1] = tbtest::ZeroIndex;
     r.positionCount[0] = r.positionCount[1] = 1;
     const std::string dir = tbtest::FreshDir("beyond_mate_search");
     MakeFile(dir + "/kqnkrr.nbw", 2, {{0, 1}, {1, 0}});

@@ -136,7 +136,6 @@ extern uint8_t tbEnumerationBuilt;
 // Bytes AllocateTablebaseMemory has handed out over the life of the process.
 extern uint64_t tablebaseMemoryAllocated;
 
-
 // ---- Helpers of the index path ----
 
 constexpr uint64_t Choose2(uint64_t n) { return n * (n - 1) / 2; }
