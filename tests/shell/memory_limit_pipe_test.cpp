@@ -44,12 +44,8 @@ TEST(MemoryLimit, StartsAndPlaysWhereTheTablesFallBack) {
 TEST(MemoryLimit, NeverAbortsWhereNothingFits) {
     SKIP_UNDER_SANITIZERS();
     for (uint64_t kb = 7000; kb <= 12000; kb += 250) {
-        UciDriver engine(VANTOREL_ENGINE, "", kb);
-        engine.Send("quit");
-        Lines out;
-        std::string line;
-        while (engine.ReadLine(line, 5000)) out.push_back(line);
-        const int code = engine.Wait(10000);
+        int code = -2;
+        const Lines out = RunEngine("quit\n", &code, "", 10000, kb);
         EXPECT_TRUE(code == 0 || code == 1 || code == 127) << kb << " KB: exit " << code;
         if (code == 1) {
             ASSERT_FALSE(out.empty()) << kb;

@@ -148,8 +148,8 @@ int UciDriver::Wait(int timeoutMs) {
 bool UciDriver::Running() { return exitCode_ == -2 && Wait(0) == -1; }
 
 std::vector<std::string> RunEngine(const std::string& input, int* exitCode, const std::string& workDir,
-                                   int timeoutMs) {
-    UciDriver engine(VANTOREL_ENGINE, workDir);
+                                   int timeoutMs, uint64_t addressSpaceKb) {
+    UciDriver engine(VANTOREL_ENGINE, workDir, addressSpaceKb);
     engine.SendRaw(input);
     engine.CloseInput();
     std::vector<std::string> lines;

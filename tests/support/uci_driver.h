@@ -44,6 +44,8 @@ private:
 // own comes back every time.
 int64_t FastestBestmoveMs(UciDriver& engine, const std::string& position, const std::string& go, int64_t withinMs);
 
-// Runs the engine on the given input all at once (input then closed) and returns every output line.
+// Runs the engine on the given input all at once (input then closed) and returns every output line;
+// `addressSpaceKb` as for UciDriver.
 std::vector<std::string> RunEngine(const std::string& input, int* exitCode = nullptr,
-                                   const std::string& workDir = "", int timeoutMs = 30000);
+                                   const std::string& workDir = "", int timeoutMs = 30000,
+                                   uint64_t addressSpaceKb = 0);
