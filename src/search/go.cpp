@@ -103,14 +103,12 @@ void SendBestMove() {
     SendLine(line);
 }
 
-// Whether a search under a time limit, not pondering, has used its time: a move time once it has
-// passed, a clock once no further iteration would be started.
-bool TimeLimitReached() {
-    if (pondering) return false;
-    if (activeSearchMode == kSearchModeMoveTime) {
-        return SearchClock() - searchStartTick >= static_cast<uint32_t>(moveTimeLimit);
-    }
-    return activeSearchMode == kSearchModeClock && IsTimeUp(2.0f);
+// Whether a move-time search, not pondering, has used its time. A clock search never pauses
+// unpondered: its stop rules end it after depth 69, and a ponderhit during the pause finds
+// ponderTimeUp set by those rules and ends it.
+bool MoveTimeReached() {
+    return !pondering && activeSearchMode == kSearchModeMoveTime &&
+           SearchClock() - searchStartTick >= static_cast<uint32_t>(moveTimeLimit);
 }
 
 void SetWindow() {
@@ -179,10 +177,10 @@ void RunSearch() {
             iterationDepth += 1;
             if (iterationDepth > selectiveDepth) selectiveDepth = iterationDepth;
         } else {
-            // The pause before depth 69 again still answers the queue at once, and ends when a
-            // time limit comes: repeating the search could not change the move.
+            // The pause before depth 69 again still answers the queue at once, and ends when the
+            // move time does: repeating the search could not change the move.
             for (int32_t ms = 0; ms < 100 && !stopRequested && !stopAfterIteration; ++ms) {
-                if (TimeLimitReached()) {
+                if (MoveTimeReached()) {
                     stopAfterIteration = true;
                     break;
                 }
